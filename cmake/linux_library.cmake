@@ -1,0 +1,28 @@
+# libvarnelox.so: the logic with the Linux platform layer. Only the exports
+# and the host services are visible (default hidden visibility and a version
+# script).
+add_library(varnelox_posix STATIC)
+target_link_libraries(varnelox_posix PUBLIC varnelox_logic ${CMAKE_DL_LIBS})
+add_subdirectory(platform/posix)
+
+# Logic and backend as one static library, for tests that install fakes.
+add_library(varnelox_internal INTERFACE)
+target_link_libraries(varnelox_internal INTERFACE
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_posix>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_logic>")
+
+add_library(varnelox SHARED module/library_entry.cpp)
+add_library(varnelox::varnelox ALIAS varnelox)
+target_link_libraries(varnelox PRIVATE
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_posix>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_logic>")
+target_include_directories(varnelox PUBLIC
+  $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+set(VARNELOX_VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/module/varnelox.map)
+target_link_options(varnelox PRIVATE
+  -Wl,--version-script=${VARNELOX_VERSION_SCRIPT} -Wl,--no-undefined)
+set_target_properties(varnelox PROPERTIES
+  LINK_DEPENDS ${VARNELOX_VERSION_SCRIPT}
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR})

@@ -1,0 +1,112 @@
+// Loading the display names from the resource module that the language
+// setting selects, and the settings that select it.
+#include <cstring>
+
+#include "display_names/display_names.h"
+#include "hotkeys/key_name_table.h"
+#include "module/module_data.h"
+#include "module/text.h"
+
+namespace varnelox {
+
+namespace {
+
+constexpr const char* kSuiteIniName = "GORVANE.INI";
+constexpr const char* kWinIniName = "WIN.INI";
+constexpr const char* kLanguagesSection = "Languages";
+constexpr const char* kCurrentLanguageKey = "Current";
+constexpr const char* kDefaultLanguage = "English";
+constexpr const char* kResourceDirKey = "ResourceDir";
+constexpr const char* kDefaultResourceDir = ".";
+
+// The display names are read straight into their buffers.
+void LoadDisplayName(uint16_t wId, char* lpszBuffer) {
+    const platform::ModuleHandle hModule = GetResourceModule(g_ModuleData.ModuleInstance);
+    platform::Api().LoadString(hModule, wId, lpszBuffer, KEYNAME_BUFSIZE);
+}
+
+char* AfterLastSeparator(char* lpszPath) {
+    char* pName = lpszPath;
+    for (char* p = lpszPath; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') pName = p + 1;
+    }
+    return pName;
+}
+
+}  // namespace
+
+const char* GetWinIniPath() {
+    ModuleData& m = g_ModuleData;
+    if (m.WinIniPath[0] != '\0') return m.WinIniPath;
+    const platform::Services& api = platform::Api();
+    char szDirectory[platform::kPathBufferSize] = "";
+    api.GetWindowsDirectory(szDirectory, sizeof szDirectory);
+    const std::size_t length = std::strlen(szDirectory);
+    const bool bEndsInSeparator =
+        length > 0 && (szDirectory[length - 1] == '/' || szDirectory[length - 1] == '\\');
+    const std::size_t cbNeeded = length + (bEndsInSeparator ? 0 : 1) + std::strlen(kWinIniName);
+    // A directory too long for the path leaves the name bare: a settings file
+    // named without a directory is found in the Windows directory all the same.
+    if (length == 0 || cbNeeded >= sizeof m.WinIniPath) {
+        text::CopyText(m.WinIniPath, sizeof m.WinIniPath, kWinIniName);
+        return m.WinIniPath;
+    }
+    text::CopyText(m.WinIniPath, sizeof m.WinIniPath, szDirectory);
+    if (!bEndsInSeparator) {
+        const char szSeparator[] = {api.cPathSeparator, '\0'};
+        text::AppendText(m.WinIniPath, sizeof m.WinIniPath, szSeparator);
+    }
+    text::AppendText(m.WinIniPath, sizeof m.WinIniPath, kWinIniName);
+    return m.WinIniPath;
+}
+
+void GetSuiteIniPath(char* lpszPath) {
+    text::CopyText(lpszPath, platform::kPathBufferSize, GetWinIniPath());
+    char* pName = AfterLastSeparator(lpszPath);
+    const std::size_t cbLeft = platform::kPathBufferSize - static_cast<std::size_t>(pName - lpszPath);
+    text::CopyText(pName, cbLeft, kSuiteIniName);
+}
+
+void ReadResourceDir(char* lpszResourceDir) {
+    const platform::Services& api = platform::Api();
+    char szSuiteIni[platform::kPathBufferSize];
+    GetSuiteIniPath(szSuiteIni);
+    char szLanguage[kLanguageBufferSize];
+    api.GetPrivateProfileString(kLanguagesSection, kCurrentLanguageKey, kDefaultLanguage,
+                                szLanguage, sizeof szLanguage, szSuiteIni);
+    api.GetPrivateProfileString(szLanguage, kResourceDirKey, kDefaultResourceDir,
+                                lpszResourceDir, platform::kPathBufferSize, szSuiteIni);
+}
+
+void RefreshDisplayNames() {
+    ModuleData& m = g_ModuleData;
+    char szResourceDir[platform::kPathBufferSize];
+    ReadResourceDir(szResourceDir);
+    if (text::EqualsFolded(szResourceDir, m.LoadedResourceDir)) return;
+
+    FreeResourceModule();
+    for (const KEYNAMEENTRY& row : KeyNameTable) {
+        if (row.idDisplayName != 0 && row.lpszDisplayName != nullptr)
+            LoadDisplayName(row.idDisplayName, row.lpszDisplayName);
+    }
+    LoadDisplayName(IDS_DISPLAY_ALT, m.szDisplayAlt);
+    LoadDisplayName(IDS_DISPLAY_CTRL, m.szDisplayCtrl);
+    LoadDisplayName(IDS_DISPLAY_SHIFT, m.szDisplayShift);
+    FreeResourceModule();
+
+    text::CopyText(m.LoadedResourceDir, sizeof m.LoadedResourceDir, szResourceDir);
+}
+
+int16_t LibMain(platform::ModuleHandle hInstance, uint16_t /*wDataSegment*/, uint16_t cbHeapSize,
+                const char* /*lpszCommandLine*/) {
+    g_ModuleData.ModuleInstance = hInstance;
+    if (cbHeapSize != 0) platform::Api().UnlockSegment(-1);
+    return 1;
+}
+
+int16_t Wep(int16_t /*nExitType*/) {
+    FreeResourceModule();
+    return 1;
+}
+
+}  // namespace varnelox

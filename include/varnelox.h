@@ -1,0 +1,184 @@
+/*
+ * varnelox.h - the hotkey library of the display-utility suite.
+ *
+ * One notion of a keyboard hotkey for all programs of the suite: a key out of a
+ * fixed table of 72 key names plus any of CTRL, ALT and SHIFT, its text in
+ * settings-file names and in display names, the two hotkey sets kept in the
+ * suite's settings files, and hotkey edit fields in dialogs.
+ *
+ * Usable from C and C++. Records are laid out exactly as the suite's programs
+ * expect them; their sizes and offsets are checked at compile time below.
+ */
+#ifndef VARNELOX_H
+#define VARNELOX_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+/* Calling convention of every export: __stdcall on 32-bit Windows, the
+ * platform's default everywhere else. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define VARNELOXAPI __stdcall
+#else
+#define VARNELOXAPI
+#endif
+
+/* Symbol visibility of the exports. Building the library defines
+ * VARNELOX_BUILDING_LIBRARY. */
+#if defined(_WIN32)
+#if defined(VARNELOX_BUILDING_LIBRARY)
+#define VARNELOX_EXPORT __declspec(dllexport)
+#else
+#define VARNELOX_EXPORT __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define VARNELOX_EXPORT __attribute__((visibility("default")))
+#else
+#define VARNELOX_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if !defined(_WIN32)
+/* A dialog window: on Linux whatever the host program's toolkit uses. */
+typedef void* HWND;
+#endif
+
+/* ---- Hotkeys and key names --------------------------------------------- */
+
+#define HKKEY_NONE (-1) /* nKeyIndex of a record without a key */
+
+#define HKMOD_CTRL 0x0001
+#define HKMOD_ALT 0x0002
+#define HKMOD_SHIFT 0x0004
+
+#define KEYNAME_COUNT 72   /* rows of the key-name table */
+#define KEYNAME_BUFSIZE 20 /* bytes of a key or modifier name buffer */
+
+/* Display flag of the text operations. Any non-zero value chooses display names. */
+#define HKNAMES_SETTINGS 0
+#define HKNAMES_DISPLAY 1
+
+typedef struct tagHOTKEY {
+    int16_t nKeyIndex;   /* row of the key-name table, 0 to 71, or HKKEY_NONE */
+    uint16_t wModifiers; /* HKMOD_CTRL, HKMOD_ALT, HKMOD_SHIFT */
+} HOTKEY;
+
+/* ---- Pan-and-zoom hotkey set (BRIMOLAX.INI) ---------------------------- */
+
+#define HOTKEYSET_COUNT 6
+
+/* Entries in settings order: PanLeft, PanRight, PanUp, PanDown, ZoomIn, ZoomOut. */
+typedef struct tagHOTKEYSET {
+    HOTKEY ahk[HOTKEYSET_COUNT];
+} HOTKEYSET;
+
+/* ---- Mode-switch hotkey set (SELDRIN.INI) ------------------------------ */
+
+#define SELDRINHOTKEYSET_COUNT 4
+
+typedef struct tagSELDRINHOTKEY {
+    HOTKEY hk;
+    int32_t lWidth1;
+    int32_t lHeight1;
+    int32_t lMode;
+    int32_t lWidth2;
+    int32_t lHeight2;
+    int32_t lModeCopy;
+} SELDRINHOTKEY;
+
+typedef struct tagSELDRINHOTKEYSET {
+    SELDRINHOTKEY aEntries[SELDRINHOTKEYSET_COUNT];
+} SELDRINHOTKEYSET;
+
+/* ---- Hotkey edit fields ------------------------------------------------ */
+
+#define HKFIELD_OK 0        /* empty, or a key with CTRL or ALT */
+#define HKFIELD_NOKEY 1     /* text that names no key */
+#define HKFIELD_NOCTRLALT 2 /* a key without CTRL and without ALT */
+
+/* ---- The exports, by ordinal ------------------------------------------- */
+
+VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType);                            /* 1 */
+VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSEQUAL(const HOTKEY* lpFirst,
+                                                 const HOTKEY* lpSecond);              /* 2 */
+VARNELOX_EXPORT void VARNELOXAPI DEFAULTSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);     /* 3 */
+VARNELOX_EXPORT void VARNELOXAPI HKFIELDKILLFOCUS(HWND hDlg, int16_t nItem);           /* 4 */
+VARNELOX_EXPORT char* VARNELOXAPI HOTKEYTOSTRING(const HOTKEY* lpHotkey, int16_t nDisplay,
+                                                 char* lpszBuffer);                    /* 5 */
+VARNELOX_EXPORT void VARNELOXAPI EMPTYSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);       /* 6 */
+VARNELOX_EXPORT int16_t VARNELOXAPI READHOTKEYFROMDLG(HWND hDlg, int16_t nItem,
+                                                      HOTKEY* lpHotkey);               /* 7 */
+VARNELOX_EXPORT int16_t VARNELOXAPI SELDRINHOTKEYSETSEQUAL(const SELDRINHOTKEYSET* lpFirst,
+                                                           const SELDRINHOTKEYSET* lpSecond); /* 8 */
+VARNELOX_EXPORT int16_t VARNELOXAPI KEYNAMEINDEXTOVIRTUALKEY(int16_t nKeyIndex);       /* 9 */
+VARNELOX_EXPORT int16_t VARNELOXAPI VIRTUALKEYTOKEYNAMEINDEX(uint16_t wVirtKey);       /* 10 */
+/* Ordinal 11 has an entry that takes no arguments, does nothing and returns 0. */
+VARNELOX_EXPORT int16_t VARNELOXAPI LOOKUPKEYNAME(char* lpszName, int16_t nDisplay);   /* 12 */
+VARNELOX_EXPORT HOTKEY VARNELOXAPI STRINGTOHOTKEY(char* lpszText, int16_t nDisplay);   /* 13 */
+VARNELOX_EXPORT void VARNELOXAPI SENDHOTKEYTODLG(HWND hDlg, int16_t nItem,
+                                                 const HOTKEY* lpHotkey);              /* 14 */
+VARNELOX_EXPORT void VARNELOXAPI EMPTYHOTKEYSET(HOTKEYSET* lpSet);                     /* 15 */
+VARNELOX_EXPORT void VARNELOXAPI READHOTKEYSET(HOTKEYSET* lpSet);                      /* 16 */
+VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSETSEQUAL(const HOTKEYSET* lpFirst,
+                                                    const HOTKEYSET* lpSecond);        /* 17 */
+VARNELOX_EXPORT int16_t VARNELOXAPI WRITEHOTKEYSET(const HOTKEYSET* lpSet);            /* 18 */
+VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);                   /* 19 */
+VARNELOX_EXPORT int16_t VARNELOXAPI READSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);     /* 20 */
+VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET* lpSet); /* 21 */
+
+#define VARNELOX_ORDINAL_COUNT 21
+
+#if !defined(_WIN32)
+/* ---- Host services of the Linux build ---------------------------------- */
+
+/* Dialog items: a Linux dialog is the host toolkit's, so the host lends the
+ * library the two item services it needs. */
+typedef struct tagVARNELOXDIALOGITEMS {
+    /* Copies the item's text into lpszBuffer: at most nSize - 1 characters, zero-terminated. */
+    void (*pfnGetItemText)(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize);
+    /* Makes lpszText the item's text. */
+    void (*pfnSetItemText)(HWND hDlg, int16_t nItem, const char* lpszText);
+} VARNELOXDIALOGITEMS;
+
+/* NULL: no dialog items (reads give empty text, sets do nothing). */
+VARNELOX_EXPORT void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems);
+
+/* An export by name or by ordinal, as the system's own lookup finds it: a value
+ * below 0x10000 is an ordinal (as MAKEINTRESOURCE makes one), any other a name. */
+typedef void (*VARNELOXPROC)(void);
+VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
+#endif
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+/* ---- Layout checks ----------------------------------------------------- */
+
+#if defined(__cplusplus)
+#define VARNELOX_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define VARNELOX_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+#include <stddef.h>
+VARNELOX_STATIC_ASSERT(sizeof(HOTKEY) == 4, "HOTKEY is 4 bytes");
+VARNELOX_STATIC_ASSERT(offsetof(HOTKEY, wModifiers) == 2, "wModifiers follows nKeyIndex");
+VARNELOX_STATIC_ASSERT(sizeof(HOTKEYSET) == 6 * sizeof(HOTKEY), "HOTKEYSET is six HOTKEY");
+VARNELOX_STATIC_ASSERT(sizeof(SELDRINHOTKEY) == 28, "SELDRINHOTKEY is 28 bytes");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lWidth1) == 4, "lWidth1 at 4");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lHeight1) == 8, "lHeight1 at 8");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lMode) == 12, "lMode at 12");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lWidth2) == 16, "lWidth2 at 16");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lHeight2) == 20, "lHeight2 at 20");
+VARNELOX_STATIC_ASSERT(offsetof(SELDRINHOTKEY, lModeCopy) == 24, "lModeCopy at 24");
+VARNELOX_STATIC_ASSERT(sizeof(SELDRINHOTKEYSET) == 4 * sizeof(SELDRINHOTKEY),
+                       "SELDRINHOTKEYSET is four entries");
+
+#endif /* VARNELOX_H */

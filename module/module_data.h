@@ -1,0 +1,47 @@
+// The library's module-wide data: one copy for every client program in the
+// process, set up at load and living until unload. The names are those the
+// rest of the library knows them by.
+#ifndef VARNELOX_MODULE_MODULE_DATA_H
+#define VARNELOX_MODULE_MODULE_DATA_H
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "varnelox.h"
+
+namespace varnelox {
+
+// Rows of the key table that have a display name.
+constexpr int kKeyDisplayNameCount = 12;
+
+// Bytes of the language name read from the suite's settings.
+constexpr int kLanguageBufferSize = 100;
+
+struct ModuleData {
+    // Result of the name accessors; valid until the next accessor call.
+    char szNameResult[KEYNAME_BUFSIZE];
+    // Display names of the modifiers and of the twelve keys that have one.
+    char szDisplayAlt[KEYNAME_BUFSIZE];
+    char szDisplayCtrl[KEYNAME_BUFSIZE];
+    char szDisplayShift[KEYNAME_BUFSIZE];
+    char aszKeyDisplayNames[kKeyDisplayNameCount][KEYNAME_BUFSIZE];
+
+    // Display-name state.
+    platform::ModuleHandle ModuleInstance;
+    platform::ModuleHandle ResourceModule;
+    int16_t ResourceModuleLoaded;
+    char LoadedResourceDir[platform::kPathBufferSize];
+    char WinIniPath[platform::kPathBufferSize];
+};
+
+// The one copy. Reached only by the subsystems' own code, under the module
+// lock that every export takes.
+extern ModuleData g_ModuleData;
+
+// Puts every module-wide value back to its state at load (empty buffers, no
+// resource module, nothing recorded).
+void ResetModuleData();
+
+}  // namespace varnelox
+
+#endif  // VARNELOX_MODULE_MODULE_DATA_H

@@ -1,0 +1,20 @@
+// File names on a case-sensitive file system, found as the suite's programs
+// expect them: without regard to letter case in each path component.
+#ifndef VARNELOX_PLATFORM_POSIX_FILE_NAMES_H
+#define VARNELOX_PLATFORM_POSIX_FILE_NAMES_H
+
+#include <string>
+
+namespace varnelox::posix {
+
+// The existing path that matches lpszPath component by component without
+// regard to ASCII letter case (an exact match wins). Where a component has no
+// match, the rest of the path is kept as given, so the result names where a
+// new file would go.
+std::string ResolvePathIgnoringCase(const std::string& path);
+// The same, adding the number of system calls it made to *pSystemCalls.
+std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls);
+
+}  // namespace varnelox::posix
+
+#endif  // VARNELOX_PLATFORM_POSIX_FILE_NAMES_H

@@ -1,0 +1,28 @@
+// The private settings-file service on Linux: INI files in the Windows
+// directory, cached in memory and revalidated once per export call, written
+// by temporary file and rename under an advisory lock.
+#ifndef VARNELOX_PLATFORM_POSIX_PROFILE_H
+#define VARNELOX_PLATFORM_POSIX_PROFILE_H
+
+#include <cstdint>
+
+namespace varnelox::posix {
+
+int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
+                                const char* lpszDefault, char* lpszBuffer, int16_t nSize,
+                                const char* lpszFile);
+int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
+                                  const char* lpszValue, const char* lpszFile);
+// $VARNELOX_WINDOWS_DIR, else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
+uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize);
+// Starts a new export call: each file's cache is checked against the disk at
+// most once per call.
+void BeginExportCall();
+
+// How many times a settings file was checked against the disk (stat calls)
+// since the process started: tests and benchmarks count them.
+std::uint64_t ProfileFileChecks();
+
+}  // namespace varnelox::posix
+
+#endif  // VARNELOX_PLATFORM_POSIX_PROFILE_H

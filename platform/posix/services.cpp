@@ -1,0 +1,229 @@
+// The Linux platform layer: the library's own module is the shared library
+// file (found with dladdr) under the suite's name VARNELOX.DLL, language
+// modules are read as data, dialog items are the host's, and settings files
+// are served by the profile service.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "module/export_call.h"
+#include "module/ordinals.h"
+#include "module/text.h"
+#include "platform/langmodule/resource_strings.h"
+#include "platform/platform.h"
+#include "platform/posix/file_names.h"
+#include "platform/posix/profile.h"
+#include "resources/builtin_resources.h"
+
+namespace varnelox::posix {
+
+namespace {
+
+// The library's file is known to the suite's programs by this name; language
+// modules take their name from it.
+constexpr const char* kModuleFileName = "VARNELOX.DLL";
+
+// LoadLibrary error codes: the file was not found, or is no module.
+constexpr platform::ModuleHandle kErrorFileNotFound = 2;
+constexpr platform::ModuleHandle kErrorBadFormat = 11;
+
+// An object inside the library; its address is the library's instance.
+const char g_cInstanceAnchor = 0;
+
+platform::ModuleHandle OwnInstance() {
+    return reinterpret_cast<platform::ModuleHandle>(&g_cInstanceAnchor);
+}
+
+struct LoadedModule {
+    langmodule::ResourceStrings strings;
+    std::string path;
+};
+
+// Modules handed out by LoadLibrary and not yet freed: a handle is only
+// trusted while it is in this set.
+std::mutex g_modulesLock;
+std::set<const LoadedModule*> g_liveModules;
+
+const LoadedModule* FindLoaded(platform::ModuleHandle hModule) {
+    const auto* module = reinterpret_cast<const LoadedModule*>(hModule);
+    return g_liveModules.count(module) != 0 ? module : nullptr;
+}
+
+int16_t CopyOut(const std::string& text, char* lpszBuffer, int16_t nSize) {
+    if (nSize <= 0 || lpszBuffer == nullptr) return 0;
+    text::CopyText(lpszBuffer, static_cast<std::size_t>(nSize), text.c_str());
+    return static_cast<int16_t>(std::strlen(lpszBuffer));
+}
+
+std::string OwnModulePath() {
+    Dl_info info{};
+    if (dladdr(&g_cInstanceAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) == nullptr) return {};
+    std::string path = resolved;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1) + kModuleFileName;
+}
+
+int16_t GetModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int16_t nSize) {
+    std::string path;
+    if (hModule == OwnInstance()) {
+        path = OwnModulePath();
+    } else {
+        std::lock_guard<std::mutex> guard(g_modulesLock);
+        if (const LoadedModule* module = FindLoaded(hModule)) path = module->path;
+    }
+    if (path.empty() || nSize <= 0 || path.size() >= static_cast<std::size_t>(nSize)) return 0;
+    return CopyOut(path, lpszBuffer, nSize);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int16_t FileExists(const char* lpszPath) {
+    return IsRegularFile(ResolvePathIgnoringCase(lpszPath)) ? 1 : 0;
+}
+
+platform::ModuleHandle LoadLibrary(const char* lpszPath) {
+    const std::string path = ResolvePathIgnoringCase(lpszPath);
+    if (!IsRegularFile(path)) return kErrorFileNotFound;
+    auto strings = langmodule::ResourceStrings::FromFile(path);
+    if (!strings) return kErrorBadFormat;
+    auto* module = new LoadedModule{std::move(*strings), path};
+    std::lock_guard<std::mutex> guard(g_modulesLock);
+    g_liveModules.insert(module);
+    return reinterpret_cast<platform::ModuleHandle>(module);
+}
+
+void FreeLibrary(platform::ModuleHandle hModule) {
+    std::lock_guard<std::mutex> guard(g_modulesLock);
+    const LoadedModule* module = FindLoaded(hModule);
+    if (module == nullptr) return;
+    g_liveModules.erase(module);
+    delete module;
+}
+
+int16_t LoadString(platform::ModuleHandle hModule, uint16_t wId, char* lpszBuffer, int16_t nSize) {
+    std::string text;
+    if (hModule == OwnInstance()) {
+        if (const char* builtin = resources::FindBuiltinString(wId)) text = builtin;
+    } else {
+        std::lock_guard<std::mutex> guard(g_modulesLock);
+        if (const LoadedModule* module = FindLoaded(hModule)) {
+            if (const std::string* found = module->strings.Find(wId)) text = *found;
+        }
+    }
+    return CopyOut(text, lpszBuffer, nSize);
+}
+
+void UnlockSegment(int16_t) {
+    // A Linux shared library's data needs no unlocking.
+}
+
+// Local memory: a handle is the block's address.
+platform::LocalHandleValue LocalAlloc(uint16_t wFlags, std::size_t cbBytes) {
+    void* block = (wFlags & platform::LMEM_ZEROINIT) != 0 ? std::calloc(1, cbBytes)
+                                                          : std::malloc(cbBytes);
+    return reinterpret_cast<platform::LocalHandleValue>(block);
+}
+
+void* LocalLock(platform::LocalHandleValue hMem) { return reinterpret_cast<void*>(hMem); }
+
+platform::LocalHandleValue LocalHandle(const void* pMem) {
+    return reinterpret_cast<platform::LocalHandleValue>(pMem);
+}
+
+int16_t LocalUnlock(platform::LocalHandleValue) { return 0; }
+
+platform::LocalHandleValue LocalFree(platform::LocalHandleValue hMem) {
+    std::free(reinterpret_cast<void*>(hMem));
+    return 0;
+}
+
+// Dialog items are the host's; without its services a read is empty text and
+// a set does nothing.
+std::mutex g_dialogLock;
+VARNELOXDIALOGITEMS g_dialogItems{};
+
+VARNELOXDIALOGITEMS CurrentDialogItems() {
+    std::lock_guard<std::mutex> guard(g_dialogLock);
+    return g_dialogItems;
+}
+
+void GetDlgItemText(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize) {
+    if (lpszBuffer == nullptr || nSize <= 0) return;
+    lpszBuffer[0] = '\0';
+    const VARNELOXDIALOGITEMS items = CurrentDialogItems();
+    if (items.pfnGetItemText == nullptr) return;
+    items.pfnGetItemText(hDlg, nItem, lpszBuffer, nSize);
+    // Whatever the host did, the text ends within the buffer.
+    lpszBuffer[nSize - 1] = '\0';
+}
+
+void SetDlgItemText(HWND hDlg, int16_t nItem, const char* lpszText) {
+    const VARNELOXDIALOGITEMS items = CurrentDialogItems();
+    if (items.pfnSetItemText != nullptr) items.pfnSetItemText(hDlg, nItem, lpszText);
+}
+
+int lstrcmpi(const char* lpszFirst, const char* lpszSecond) {
+    return text::CompareFolded(lpszFirst, lpszSecond);
+}
+
+const platform::Services kServices = {
+    .GetPrivateProfileString = &posix::GetPrivateProfileString,
+    .WritePrivateProfileString = &posix::WritePrivateProfileString,
+    .GetWindowsDirectory = &posix::GetWindowsDirectory,
+    .GetOwnInstance = &OwnInstance,
+    .GetModuleFileName = &GetModuleFileName,
+    .FileExists = &FileExists,
+    .LoadLibrary = &LoadLibrary,
+    .FreeLibrary = &FreeLibrary,
+    .LoadString = &LoadString,
+    .UnlockSegment = &UnlockSegment,
+    .LocalAlloc = &LocalAlloc,
+    .LocalLock = &LocalLock,
+    .LocalHandle = &LocalHandle,
+    .LocalUnlock = &LocalUnlock,
+    .LocalFree = &LocalFree,
+    .GetDlgItemText = &GetDlgItemText,
+    .SetDlgItemText = &SetDlgItemText,
+    .lstrcmpi = &lstrcmpi,
+    .BeginExportCall = &posix::BeginExportCall,
+    .cPathSeparator = '/',
+};
+
+}  // namespace
+
+void SetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
+    std::lock_guard<std::mutex> guard(g_dialogLock);
+    g_dialogItems = pItems != nullptr ? *pItems : VARNELOXDIALOGITEMS{};
+}
+
+}  // namespace varnelox::posix
+
+namespace varnelox::platform {
+const Services& NativeServices() { return posix::kServices; }
+}  // namespace varnelox::platform
+
+extern "C" {
+
+void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
+    varnelox::ExportCall call;
+    varnelox::posix::SetDialogItems(pItems);
+}
+
+VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {
+    return varnelox::FindExport(lpszProcName);
+}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+// A temporary directory that lives for one test, and small file helpers.
+#ifndef VARNELOX_TESTS_SUPPORT_TEMP_DIR_H
+#define VARNELOX_TESTS_SUPPORT_TEMP_DIR_H
+
+#include <filesystem>
+#include <string>
+
+namespace varnelox::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // Path of a file or directory inside, as text.
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Writes bytes to a file, creating its directories.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The whole file, or empty text when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+// Points the settings service at dir for the life of the object
+// ($VARNELOX_WINDOWS_DIR), restoring the former value afterwards.
+class ScopedWindowsDir {
+public:
+    explicit ScopedWindowsDir(const std::filesystem::path& dir);
+    ~ScopedWindowsDir();
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
+}  // namespace varnelox::testing
+
+#endif
