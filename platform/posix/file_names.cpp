@@ -1,0 +1,88 @@
+#include "platform/posix/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string_view>
+#include <vector>
+
+namespace varnelox::posix {
+
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view first, std::string_view second) {
+    if (first.size() != second.size()) return false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        char a = first[i], b = second[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> components;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        if (end > begin) components.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return components;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+// The entry of directory whose name matches name without regard to case; of
+// several, the first in byte order, so that the choice does not depend on the
+// order in which the directory lists them. Empty when there is none.
+std::string FindEntryIgnoringCase(const std::string& directory, const std::string& name,
+                                  int* pSystemCalls) {
+    if (pSystemCalls != nullptr) ++*pSystemCalls;
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return {};
+    std::string best;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        if (EqualIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
+            best = std::string(candidate);
+    }
+    closedir(dir);
+    return best;
+}
+
+}  // namespace
+
+std::string ResolvePathIgnoringCase(const std::string& path) {
+    return ResolvePathIgnoringCase(path, nullptr);
+}
+
+std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls) {
+    std::string resolved = (!path.empty() && path.front() == '/') ? "/" : "";
+    bool missing = false;
+    for (const std::string& component : SplitComponents(path)) {
+        const std::string exact = Join(resolved, component);
+        if (missing || component == "." || component == "..") {
+            resolved = exact;
+            continue;
+        }
+        struct stat info {};
+        if (pSystemCalls != nullptr) ++*pSystemCalls;
+        if (lstat(exact.c_str(), &info) == 0) {
+            resolved = exact;
+            continue;
+        }
+        const std::string match = FindEntryIgnoringCase(resolved, component, pSystemCalls);
+        missing = match.empty();
+        resolved = missing ? exact : Join(resolved, match);
+    }
+    return resolved;
+}
+
+}  // namespace varnelox::posix
