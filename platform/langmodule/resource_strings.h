@@ -18,7 +18,7 @@ namespace varnelox::langmodule {
 enum class ModuleFormat { kNe, kPe };
 
 class ResourceStrings {
-public:
+  public:
     // Parses a module image. nullopt when it is not a sound NE or PE module
     // with at least one string-table block.
     static std::optional<ResourceStrings> FromImage(std::span<const std::uint8_t> image);
@@ -32,7 +32,7 @@ public:
     ModuleFormat Format() const { return m_format; }
     const std::map<std::uint16_t, std::string>& All() const { return m_strings; }
 
-private:
+  private:
     ModuleFormat m_format = ModuleFormat::kNe;
     std::map<std::uint16_t, std::string> m_strings;
     friend class ResourceStringsParser;

@@ -1,0 +1,44 @@
+// Windows-1252 <-> UTF-16 for the module reader and writer. The code page is
+// Latin-1 except for 0x80 to 0x9F, so only that row needs a table; written
+// out here because the Windows build has no iconv.
+#include "platform/langmodule/byte_view.h"
+
+namespace varnelox::langmodule {
+namespace {
+
+constexpr std::uint8_t kFirstTableByte = 0x80;
+constexpr std::uint8_t kLastTableByte = 0x9F;
+constexpr std::uint16_t kUndefined = 0;
+
+// The characters of bytes 0x80 to 0x9F; kUndefined where the code page has none.
+constexpr std::uint16_t kRow80[kLastTableByte - kFirstTableByte + 1] = {
+    0x20AC,     kUndefined, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,      // 80-87
+    0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,  // 88-8F
+    kUndefined, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,      // 90-97
+    0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178,      // 98-9F
+};
+
+constexpr std::uint16_t kLastLatin1 = 0xFF;
+
+}  // namespace
+
+std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar) {
+    // Bytes 0x80-0x9F carry the table's characters, so the C1 controls
+    // U+0080-U+009F have no place in the code page.
+    if (wChar < kFirstTableByte) return static_cast<std::uint8_t>(wChar);
+    if (wChar > kLastTableByte && wChar <= kLastLatin1) return static_cast<std::uint8_t>(wChar);
+    for (std::uint8_t i = 0; i <= kLastTableByte - kFirstTableByte; ++i) {
+        if (kRow80[i] != kUndefined && kRow80[i] == wChar)
+            return static_cast<std::uint8_t>(kFirstTableByte + i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar) {
+    if (byChar < kFirstTableByte || byChar > kLastTableByte) return byChar;
+    std::uint16_t wChar = kRow80[byChar - kFirstTableByte];
+    if (wChar == kUndefined) return std::nullopt;
+    return wChar;
+}
+
+}  // namespace varnelox::langmodule
