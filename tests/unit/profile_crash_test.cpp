@@ -1,0 +1,267 @@
+// Settings writes that survive the writer being killed, writers racing each
+// other, and a disk that fills up or turns read-only.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/posix/profile.h"
+#include "platform/profile/ini_document.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnelox::posix {
+namespace {
+
+namespace fs = std::filesystem;
+using profile::IniDocument;
+using testing::ReadFile;
+using testing::ScopedWindowsDir;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr const char* kSettingsFiles[] = {"BRIMOLAX.INI", "SELDRIN.INI"};
+
+// What the directory holds besides the settings files and their lock files:
+// anything here is litter a writer left behind.
+std::vector<std::string> Leftovers(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "BRIMOLAX.INI" || name == "SELDRIN.INI" || name.ends_with(".lock")) continue;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Runs body in a child process and gives its exit status (0: all went well).
+template <typename Body>
+int InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two complete contents of one file: a long value that a torn write would
+// cut, between lines that must come through every rewrite unchanged.
+struct TwoContents {
+    std::string oldValue = std::string(6000, 'o');
+    std::string newValue = std::string(9000, 'n');
+    std::string oldBytes, newBytes;
+};
+
+TEST(ProfileCrash, KilledWriterLeavesOldOrNewFile) {
+    TempDir dir;
+    ScopedWindowsDir windows(dir.Path());
+    TwoContents contents[2];
+    for (int f = 0; f < 2; ++f) {
+        WriteFile(
+            dir.Path() / kSettingsFiles[f],
+            "; keep me\r\n[Keys]\r\nPanLeft=CTRL+left_arrow\r\nValue=\r\n\r\n[Tail]\r\nend=1\r\n");
+        TwoContents& c = contents[f];
+        ASSERT_NE(WritePrivateProfileString("Keys", "Value", c.oldValue.c_str(), kSettingsFiles[f]),
+                  0);
+        c.oldBytes = ReadFile(dir.Path() / kSettingsFiles[f]);
+        ASSERT_NE(WritePrivateProfileString("Keys", "Value", c.newValue.c_str(), kSettingsFiles[f]),
+                  0);
+        c.newBytes = ReadFile(dir.Path() / kSettingsFiles[f]);
+    }
+
+    constexpr int kKills = 200;
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int killsWithTemporaryFile = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            const char started = 1;
+            if (write(ready[1], &started, 1) != 1) _exit(1);
+            for (;;) {
+                for (int f = 0; f < 2; ++f) {
+                    WritePrivateProfileString("Keys", "Value", contents[f].oldValue.c_str(),
+                                              kSettingsFiles[f]);
+                    WritePrivateProfileString("Keys", "Value", contents[f].newValue.c_str(),
+                                              kSettingsFiles[f]);
+                }
+            }
+        }
+        close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(read(ready[0], &started, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        if (!Leftovers(dir.Path()).empty()) ++killsWithTemporaryFile;
+        for (int f = 0; f < 2; ++f) {
+            const std::string bytes = ReadFile(dir.Path() / kSettingsFiles[f]);
+            ASSERT_TRUE(bytes == contents[f].oldBytes || bytes == contents[f].newBytes)
+                << kSettingsFiles[f] << " after kill " << kill << ": " << bytes.size() << " bytes";
+            const IniDocument document = IniDocument::Parse(bytes);
+            ASSERT_EQ(document.FindValue("Tail", "end"), "1");
+        }
+    }
+    RecordProperty("KillsWithTemporaryFileLeft", killsWithTemporaryFile);
+    std::printf("%d kills, %d of them left a temporary file\n", kKills, killsWithTemporaryFile);
+
+    // The next write of each file clears what a killed writer left.
+    for (const char* file : kSettingsFiles)
+        ASSERT_NE(WritePrivateProfileString("Keys", "PanLeft", "ALT+left_arrow", file), 0);
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+}
+
+TEST(ProfileCrash, ConcurrentWritersLoseNoUpdate) {
+    TempDir dir;
+    ScopedWindowsDir windows(dir.Path());
+    constexpr int kWritesEach = 1000;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"a", "b"}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char start;
+            if (read(go[0], &start, 1) != 0) _exit(2);  // starts when the pipe closes
+            for (int i = 0; i < kWritesEach; ++i) {
+                const std::string key = prefix + std::to_string(i);
+                if (WritePrivateProfileString("Keys", key.c_str(), std::to_string(i).c_str(),
+                                              "SELDRIN.INI") == 0)
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        writers.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const IniDocument document = IniDocument::Parse(ReadFile(dir.Path() / "SELDRIN.INI"));
+    EXPECT_EQ(document.KeyNames("Keys").size(), 2u * kWritesEach);
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kWritesEach; ++i)
+            ASSERT_EQ(document.FindValue("Keys", prefix + std::to_string(i)), std::to_string(i))
+                << prefix << i;
+}
+
+// A write that the file size limit stops half way (a real failed write(2),
+// the same for any user) fails as a whole.
+TEST(ProfileCrash, WriteCutShortFailsAndKeepsOldFile) {
+    TempDir dir;
+    ScopedWindowsDir windows(dir.Path());
+    const std::string old = "[Keys]\r\nPanLeft=CTRL+left_arrow\r\n";
+    WriteFile(dir.Path() / "BRIMOLAX.INI", old);
+    const std::string big(64 * 1024, 'x');
+    const int status = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        return WritePrivateProfileString("Keys", "Big", big.c_str(), "BRIMOLAX.INI") == 0;
+    });
+    EXPECT_EQ(status, 0) << "the cut-short write did not report failure";
+    EXPECT_EQ(ReadFile(dir.Path() / "BRIMOLAX.INI"), old);
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+}
+
+// A small tmpfs mounted for one test; unmounted again at the end.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const fs::path& where) : m_path(where) {
+        fs::create_directories(where);
+        m_mounted = mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") == 0;
+        m_error = errno;
+    }
+    ~SmallFileSystem() {
+        if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    std::string Why() const {
+        return "cannot mount a tmpfs here: " + std::string(strerror(m_error));
+    }
+    bool MakeReadOnly() {
+        return mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+
+  private:
+    fs::path m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// Fills the file system up to the last byte.
+void Fill(const fs::path& filler) {
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    close(fd);
+}
+
+TEST(ProfileCrash, WriteIntoFullFileSystemFailsAndKeepsOldFile) {
+    TempDir dir;
+    SmallFileSystem small(dir.Path() / "small");
+    if (!small.Mounted()) GTEST_SKIP() << small.Why();
+    ScopedWindowsDir windows(dir.Path() / "small");
+    ASSERT_NE(WritePrivateProfileString("Keys", "PanLeft", "CTRL+left_arrow", "BRIMOLAX.INI"), 0);
+    const std::string old = ReadFile(dir.Path() / "small" / "BRIMOLAX.INI");
+    Fill(dir.Path() / "small" / "filler");
+
+    const std::string longer(8192, 'x');
+    BeginExportCall();
+    EXPECT_EQ(WritePrivateProfileString("Keys", "Long", longer.c_str(), "BRIMOLAX.INI"), 0);
+    EXPECT_EQ(ReadFile(dir.Path() / "small" / "BRIMOLAX.INI"), old);
+    char buffer[100];
+    GetPrivateProfileString("Keys", "Long", "none", buffer, sizeof buffer, "BRIMOLAX.INI");
+    EXPECT_STREQ(buffer, "none");
+
+    // Room again: the same write goes through.
+    fs::remove(dir.Path() / "small" / "filler");
+    EXPECT_NE(WritePrivateProfileString("Keys", "Long", longer.c_str(), "BRIMOLAX.INI"), 0);
+}
+
+TEST(ProfileCrash, WriteIntoReadOnlyFileSystemFailsAndKeepsOldFile) {
+    TempDir dir;
+    SmallFileSystem small(dir.Path() / "small");
+    if (!small.Mounted()) GTEST_SKIP() << small.Why();
+    ScopedWindowsDir windows(dir.Path() / "small");
+    ASSERT_NE(WritePrivateProfileString("Keys", "PanLeft", "CTRL+left_arrow", "BRIMOLAX.INI"), 0);
+    const std::string old = ReadFile(dir.Path() / "small" / "BRIMOLAX.INI");
+    ASSERT_TRUE(small.MakeReadOnly()) << strerror(errno);
+
+    BeginExportCall();
+    EXPECT_EQ(WritePrivateProfileString("Keys", "PanLeft", "ALT+left_arrow", "BRIMOLAX.INI"), 0);
+    EXPECT_EQ(WritePrivateProfileString("Keys", nullptr, nullptr, "BRIMOLAX.INI"), 0);
+    EXPECT_EQ(ReadFile(dir.Path() / "small" / "BRIMOLAX.INI"), old);
+    char buffer[100];
+    GetPrivateProfileString("Keys", "PanLeft", "", buffer, sizeof buffer, "BRIMOLAX.INI");
+    EXPECT_STREQ(buffer, "CTRL+left_arrow");
+}
+
+}  // namespace
+}  // namespace varnelox::posix
