@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/profile.h"
@@ -316,6 +317,30 @@ TEST_F(ProfileService, WriteStartsFromTheFileNotTheCache) {
     GetPrivateProfileString("Keys", "PanLeft", "", buffer, 100, "BRIMOLAX.INI");
     EXPECT_NE(WritePrivateProfileString("Keys", "PanRight", "2", "BRIMOLAX.INI"), 0);
     EXPECT_EQ(ReadFile(File()), "[Keys]\nPanLeft=1\nZoomIn=other program\nPanRight=2\n");
+}
+
+// Threads reading and writing at once through one cache lose no write and
+// read only whole values.
+TEST_F(ProfileService, ThreadsShareTheCacheSafely) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            const std::string mine = "key" + std::to_string(t);
+            char buffer[100];
+            for (int round = 0; round < kRounds; ++round) {
+                BeginExportCall();
+                const std::string value = std::to_string(round);
+                WritePrivateProfileString("Keys", mine.c_str(), value.c_str(), "BRIMOLAX.INI");
+                GetPrivateProfileString("Keys", mine.c_str(), "", buffer, 100, "BRIMOLAX.INI");
+                EXPECT_EQ(buffer, value);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(Read("Keys", ("key" + std::to_string(t)).c_str()), std::to_string(kRounds - 1));
 }
 
 }  // namespace
