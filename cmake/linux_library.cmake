@@ -1,21 +1,20 @@
 # libvarnelox.so: the logic with the Linux platform layer. Only the exports
 # and the host services are visible (default hidden visibility and a version
 # script).
-add_library(varnelox_posix STATIC)
+add_library(varnelox_posix OBJECT)
 target_link_libraries(varnelox_posix PUBLIC varnelox_logic ${CMAKE_DL_LIBS})
 add_subdirectory(platform/posix)
 
-# Logic and backend as one static library, for tests that install fakes.
+# Logic and backend linked straight into a test program, for tests that
+# install fakes.
 add_library(varnelox_internal INTERFACE)
-target_link_libraries(varnelox_internal INTERFACE
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_posix>"
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_logic>")
+target_sources(varnelox_internal INTERFACE
+  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_posix>)
+target_link_libraries(varnelox_internal INTERFACE varnelox_posix varnelox_logic)
 
 add_library(varnelox SHARED module/library_entry.cpp)
 add_library(varnelox::varnelox ALIAS varnelox)
-target_link_libraries(varnelox PRIVATE
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_posix>"
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnelox_logic>")
+target_link_libraries(varnelox PRIVATE varnelox_posix varnelox_logic)
 target_include_directories(varnelox PUBLIC
   $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

@@ -63,7 +63,8 @@ const char* GetWinIniPath() {
 void GetSuiteIniPath(char* lpszPath) {
     text::CopyText(lpszPath, platform::kPathBufferSize, GetWinIniPath());
     char* pName = AfterLastSeparator(lpszPath);
-    const std::size_t cbLeft = platform::kPathBufferSize - static_cast<std::size_t>(pName - lpszPath);
+    const std::size_t cbLeft =
+        platform::kPathBufferSize - static_cast<std::size_t>(pName - lpszPath);
     text::CopyText(pName, cbLeft, kSuiteIniName);
 }
 
@@ -74,8 +75,8 @@ void ReadResourceDir(char* lpszResourceDir) {
     char szLanguage[kLanguageBufferSize];
     api.GetPrivateProfileString(kLanguagesSection, kCurrentLanguageKey, kDefaultLanguage,
                                 szLanguage, sizeof szLanguage, szSuiteIni);
-    api.GetPrivateProfileString(szLanguage, kResourceDirKey, kDefaultResourceDir,
-                                lpszResourceDir, platform::kPathBufferSize, szSuiteIni);
+    api.GetPrivateProfileString(szLanguage, kResourceDirKey, kDefaultResourceDir, lpszResourceDir,
+                                platform::kPathBufferSize, szSuiteIni);
 }
 
 void RefreshDisplayNames() {

@@ -14,9 +14,13 @@ namespace {
 
 constexpr std::size_t kPathLimit = platform::kPathBufferSize - 1;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-char Separator() { return platform::Api().cPathSeparator; }
+char Separator() {
+    return platform::Api().cPathSeparator;
+}
 
 // Index just past the last separator, or 0.
 std::size_t FileNameStart(const std::string& path) {
@@ -94,7 +98,9 @@ bool BuildResourceModulePath(const char* lpszLibraryPath, char* lpszCandidate) {
     return true;
 }
 
-int16_t FileExists(const char* lpszPath) { return platform::Api().FileExists(lpszPath) ? 1 : 0; }
+int16_t FileExists(const char* lpszPath) {
+    return platform::Api().FileExists(lpszPath) ? 1 : 0;
+}
 
 platform::ModuleHandle GetResourceModule(platform::ModuleHandle hInstance) {
     ModuleData& m = g_ModuleData;

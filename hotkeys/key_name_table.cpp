@@ -103,7 +103,9 @@ const KEYNAMEENTRY KeyNameTable[KEYNAME_COUNT] = {
 };
 
 namespace {
-bool IsTableIndex(int16_t nKeyIndex) { return nKeyIndex >= 0 && nKeyIndex < KEYNAME_COUNT; }
+bool IsTableIndex(int16_t nKeyIndex) {
+    return nKeyIndex >= 0 && nKeyIndex < KEYNAME_COUNT;
+}
 }  // namespace
 
 int16_t HotkeysEqual(const HOTKEY& first, const HOTKEY& second) {

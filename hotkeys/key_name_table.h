@@ -10,16 +10,18 @@
 namespace varnelox {
 
 struct KEYNAMEENTRY {
-    const char* lpszName;   // settings-file name, exactly as stored
-    int16_t nVirtKey;       // virtual-key code; 0 in the last row
-    uint16_t idDisplayName; // string id of the display name; 0 = none
-    char* lpszDisplayName;  // KEYNAME_BUFSIZE-byte display-name buffer, or null
+    const char* lpszName;    // settings-file name, exactly as stored
+    int16_t nVirtKey;        // virtual-key code; 0 in the last row
+    uint16_t idDisplayName;  // string id of the display name; 0 = none
+    char* lpszDisplayName;   // KEYNAME_BUFSIZE-byte display-name buffer, or null
 };
 
 extern const KEYNAMEENTRY KeyNameTable[KEYNAME_COUNT];
 
 // Display flag values: 0 is the settings-file naming, anything else the display naming.
-inline bool IsDisplayNaming(int16_t nDisplay) { return nDisplay != HKNAMES_SETTINGS; }
+inline bool IsDisplayNaming(int16_t nDisplay) {
+    return nDisplay != HKNAMES_SETTINGS;
+}
 
 // Compares two hotkeys: same key, and for a key the same modifier word.
 int16_t HotkeysEqual(const HOTKEY& first, const HOTKEY& second);

@@ -38,6 +38,8 @@ ExportCall::ExportCall() : m_lock(ModuleLock()) {
     }
 }
 
-ExportCall::~ExportCall() { --t_nCallDepth; }
+ExportCall::~ExportCall() {
+    --t_nCallDepth;
+}
 
 }  // namespace varnelox

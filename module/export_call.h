@@ -12,13 +12,13 @@
 namespace varnelox {
 
 class ExportCall {
-public:
+  public:
     ExportCall();
     ~ExportCall();
     ExportCall(const ExportCall&) = delete;
     ExportCall& operator=(const ExportCall&) = delete;
 
-private:
+  private:
     std::unique_lock<std::recursive_mutex> m_lock;
 };
 

@@ -4,6 +4,8 @@ namespace varnelox {
 
 ModuleData g_ModuleData{};
 
-void ResetModuleData() { g_ModuleData = ModuleData{}; }
+void ResetModuleData() {
+    g_ModuleData = ModuleData{};
+}
 
 }  // namespace varnelox

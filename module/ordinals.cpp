@@ -4,7 +4,9 @@
 
 namespace varnelox {
 
-extern "C" int16_t VARNELOXAPI VarneloxReservedOrdinal(void) { return 0; }
+extern "C" int16_t VARNELOXAPI VarneloxReservedOrdinal(void) {
+    return 0;
+}
 
 namespace {
 
@@ -42,7 +44,9 @@ const ExportEntry kExportTable[VARNELOX_ORDINAL_COUNT] = {
 
 }  // namespace
 
-std::span<const ExportEntry> ExportTable() { return kExportTable; }
+std::span<const ExportEntry> ExportTable() {
+    return kExportTable;
+}
 
 void (*FindExport(const char* lpszProcName))() {
     const auto value = reinterpret_cast<std::uintptr_t>(lpszProcName);

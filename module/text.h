@@ -8,16 +8,28 @@
 namespace varnelox::text {
 
 // White space is 0x09 to 0x0D and 0x20; no byte of 0x80 or above is.
-constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+constexpr bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+constexpr bool IsLetter(char c) {
+    return IsUpper(c) || IsLower(c);
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 constexpr char kCaseDistance = 'a' - 'A';
 
 // Folds only A to Z onto a to z.
-constexpr char FoldAscii(char c) { return IsUpper(c) ? static_cast<char>(c + kCaseDistance) : c; }
+constexpr char FoldAscii(char c) {
+    return IsUpper(c) ? static_cast<char>(c + kCaseDistance) : c;
+}
 
 // First byte of text that is not white space.
 const char* SkipWhiteSpace(const char* lpszText);

@@ -86,7 +86,7 @@ int16_t GetModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int1
 }
 
 bool IsRegularFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -132,18 +132,22 @@ void UnlockSegment(int16_t) {
 
 // Local memory: a handle is the block's address.
 platform::LocalHandleValue LocalAlloc(uint16_t wFlags, std::size_t cbBytes) {
-    void* block = (wFlags & platform::LMEM_ZEROINIT) != 0 ? std::calloc(1, cbBytes)
-                                                          : std::malloc(cbBytes);
+    void* block =
+        (wFlags & platform::LMEM_ZEROINIT) != 0 ? std::calloc(1, cbBytes) : std::malloc(cbBytes);
     return reinterpret_cast<platform::LocalHandleValue>(block);
 }
 
-void* LocalLock(platform::LocalHandleValue hMem) { return reinterpret_cast<void*>(hMem); }
+void* LocalLock(platform::LocalHandleValue hMem) {
+    return reinterpret_cast<void*>(hMem);
+}
 
 platform::LocalHandleValue LocalHandle(const void* pMem) {
     return reinterpret_cast<platform::LocalHandleValue>(pMem);
 }
 
-int16_t LocalUnlock(platform::LocalHandleValue) { return 0; }
+int16_t LocalUnlock(platform::LocalHandleValue) {
+    return 0;
+}
 
 platform::LocalHandleValue LocalFree(platform::LocalHandleValue hMem) {
     std::free(reinterpret_cast<void*>(hMem));
@@ -212,7 +216,9 @@ void SetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
 }  // namespace varnelox::posix
 
 namespace varnelox::platform {
-const Services& NativeServices() { return posix::kServices; }
+const Services& NativeServices() {
+    return posix::kServices;
+}
 }  // namespace varnelox::platform
 
 extern "C" {

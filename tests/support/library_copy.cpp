@@ -60,6 +60,8 @@ LibraryCopy::~LibraryCopy() {
     if (m_handle != nullptr) dlclose(m_handle);
 }
 
-void* LibraryCopy::Symbol(const char* lpszName) const { return dlsym(m_handle, lpszName); }
+void* LibraryCopy::Symbol(const char* lpszName) const {
+    return dlsym(m_handle, lpszName);
+}
 
 }  // namespace varnelox::testing

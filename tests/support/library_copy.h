@@ -38,7 +38,7 @@ struct Exports {
 };
 
 class LibraryCopy {
-public:
+  public:
     // Copies the built library (VARNELOX_LIBRARY_PATH) into dir and opens it.
     explicit LibraryCopy(const std::filesystem::path& dir);
     ~LibraryCopy();
@@ -50,7 +50,7 @@ public:
     void* Symbol(const char* lpszName) const;
     const std::filesystem::path& Directory() const { return m_dir; }
 
-private:
+  private:
     std::filesystem::path m_dir;
     void* m_handle = nullptr;
     Exports m_exports{};

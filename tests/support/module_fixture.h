@@ -11,7 +11,7 @@
 namespace varnelox::testing {
 
 class ModuleTest : public ::testing::Test {
-protected:
+  protected:
     ModuleTest() : m_scopedWindowsDir(m_windowsDir.Path()) { ResetModuleData(); }
     ~ModuleTest() override { ResetModuleData(); }
 

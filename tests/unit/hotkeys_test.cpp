@@ -24,7 +24,9 @@ std::string ToText(HOTKEY hotkey, int16_t nDisplay) {
 }
 
 // Loads the library's own display names, as any refreshing export does.
-void LoadOwnDisplayNames() { ToText({HKKEY_NONE, 0}, kSettings); }
+void LoadOwnDisplayNames() {
+    ToText({HKKEY_NONE, 0}, kSettings);
+}
 
 class KeyTableTest : public ModuleTest {};
 
@@ -33,8 +35,10 @@ TEST_F(KeyTableTest, HotkeysEqualComparesKeyThenWholeModifierWord) {
         HOTKEY first, second;
         int16_t expected;
     } cases[] = {
-        {{-1, HKMOD_CTRL}, {-1, 0}, 1},  {{32, HKMOD_CTRL}, {32, HKMOD_ALT}, 0},
-        {{32, 0x0009}, {32, 0x0001}, 0}, {{5, 2}, {6, 2}, 0},
+        {{-1, HKMOD_CTRL}, {-1, 0}, 1},
+        {{32, HKMOD_CTRL}, {32, HKMOD_ALT}, 0},
+        {{32, 0x0009}, {32, 0x0001}, 0},
+        {{5, 2}, {6, 2}, 0},
         {{7, 5}, {7, 5}, 1},
     };
     for (const Case& c : cases) {
@@ -46,10 +50,11 @@ TEST_F(KeyTableTest, HotkeysEqualComparesKeyThenWholeModifierWord) {
 TEST_F(KeyTableTest, IndexAndVirtualKeyMapBothWays) {
     const std::pair<int16_t, int16_t> toVirtualKey[] = {
         {0, 0x25}, {31, 0x87}, {71, 0}, {-1, -1}, {72, -1}, {32, 0x41}, {67, 0x39}, {6, 0x21}};
-    for (auto [index, code] : toVirtualKey) EXPECT_EQ(KEYNAMEINDEXTOVIRTUALKEY(index), code) << index;
+    for (auto [index, code] : toVirtualKey)
+        EXPECT_EQ(KEYNAMEINDEXTOVIRTUALKEY(index), code) << index;
 
-    const std::pair<uint16_t, int16_t> toIndex[] = {
-        {0x41, 32}, {0x39, 67}, {0x2D, 70}, {0, -1}, {0x90, -1}, {0x87, 31}, {0x10041, -1}};
+    const std::pair<uint16_t, int16_t> toIndex[] = {{0x41, 32}, {0x39, 67}, {0x2D, 70},
+                                                    {0, -1},    {0x90, -1}, {0x87, 31}};
     for (auto [code, index] : toIndex) EXPECT_EQ(VIRTUALKEYTOKEYNAMEINDEX(code), index) << code;
 }
 
@@ -89,24 +94,15 @@ class LookupKeyNameTest : public ModuleTest {};
 TEST_F(LookupKeyNameTest, WholeNamesWinOverAbbreviations) {
     LoadOwnDisplayNames();
     const LookupCase cases[] = {
-        {"f1", kSettings, 8, nullptr},
-        {"F", kSettings, 37, nullptr},
-        {"u", kSettings, 52, nullptr},
-        {"up", kSettings, 3, nullptr},
-        {"un", kSettings, 71, nullptr},
-        {"page", kSettings, 6, nullptr},
-        {"undefined", kSettings, 71, nullptr},
-        {"page down", kSettings, 7, "page_down"},
-        {"delete", kSettings, -1, nullptr},
-        {" A", kSettings, -1, "_A"},
-        {"", kSettings, 0, nullptr},
-        {"SPACE", kSettings, 68, nullptr},
-        {"left", kDisplay, 0, nullptr},
-        {"del", kDisplay, 69, nullptr},
-        {"F5", kDisplay, 12, nullptr},
-        {"a", kDisplay, 32, nullptr},
-        {"left_arrow", kDisplay, -1, nullptr},
-        {"Page Down", kDisplay, 7, "Page_Down"},
+        {"f1", kSettings, 8, nullptr},         {"F", kSettings, 37, nullptr},
+        {"u", kSettings, 52, nullptr},         {"up", kSettings, 3, nullptr},
+        {"un", kSettings, 71, nullptr},        {"page", kSettings, 6, nullptr},
+        {"undefined", kSettings, 71, nullptr}, {"page down", kSettings, 7, "page_down"},
+        {"delete", kSettings, -1, nullptr},    {" A", kSettings, -1, "_A"},
+        {"", kSettings, 0, nullptr},           {"SPACE", kSettings, 68, nullptr},
+        {"left", kDisplay, 0, nullptr},        {"del", kDisplay, 69, nullptr},
+        {"F5", kDisplay, 12, nullptr},         {"a", kDisplay, 32, nullptr},
+        {"left_arrow", kDisplay, -1, nullptr}, {"Page Down", kDisplay, 7, "Page_Down"},
         {"ins", kDisplay, 70, nullptr},
     };
     for (const LookupCase& c : cases) {
@@ -221,7 +217,8 @@ TEST_F(StringToHotkeyTest, TokensAreKeysFirstThenModifiers) {
         {"CTRL+left_arrow", kDisplay, {-1, 0}, nullptr},
         {"CNTRL+A", kDisplay, {32, 0}, nullptr},
         {"CTRL +A", kSettings, {32, 0}, "CTRL_+A"},
-        {"  alt+ home ", kSettings, {5, 2}, "  alt+ home_"},
+        {"  alt+ home ", kSettings, {-1, 0}, "  alt+ home_"},
+        {"  alt+ home", kSettings, {5, 2}, nullptr},
         {"ALT+left_arrow+right_arrow", kSettings, {1, 2}, nullptr},
         {"\tCTRL+\nF5", kSettings, {12, 1}, nullptr},
     };

@@ -1,0 +1,198 @@
+// Display names from language modules beside a copy of the real library:
+// GORVANE.INI selects the language, its "ResourceDir" the module's place.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/langmodule/module_writer.h"
+#include "tests/support/library_copy.h"
+#include "tests/support/temp_dir.h"
+
+namespace varnelox::testing {
+namespace {
+
+using langmodule::ModuleFormat;
+using langmodule::StringMap;
+
+constexpr int16_t kDisplay = HKNAMES_DISPLAY;
+
+const StringMap& EnglishNames() {
+    static const StringMap names = {
+        {100, "ALT"},    {101, "CTRL"},      {102, "SHIFT"},   {103, "left"},      {104, "right"},
+        {105, "down"},   {106, "up"},        {107, "end"},     {108, "home"},      {109, "space"},
+        {110, "delete"}, {111, "undefined"}, {112, "page_up"}, {113, "page_down"}, {114, "insert"}};
+    return names;
+}
+
+StringMap GermanNames() {
+    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
+            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
+            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
+            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
+}
+
+// Rows in the order of the string ids 103 to 114.
+constexpr int16_t kRowOfId[] = {0, 1, 2, 3, 4, 5, 68, 69, 71, 6, 7, 70};
+
+class DisplayNamesTest : public ::testing::Test {
+  protected:
+    DisplayNamesTest() : m_scoped(m_root.Path() / "windows") {
+        std::filesystem::create_directories(m_root.Path() / "windows");
+    }
+
+    LibraryCopy& Library() {
+        if (!m_library) m_library = std::make_unique<LibraryCopy>(m_root.Path() / "lib" / "suite");
+        return *m_library;
+    }
+
+    void SelectLanguage(const std::string& resourceDir) {
+        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
+                  "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=" + resourceDir + "\r\n");
+    }
+
+    void PlaceModule(const std::string& relativePath, ModuleFormat format, const StringMap& names) {
+        const std::filesystem::path path = m_root.Path() / "lib" / "suite" / relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        std::string error;
+        ASSERT_TRUE(langmodule::WriteModuleFile(path.string(), format, names, &error)) << error;
+    }
+
+    std::string Text(HOTKEY hotkey) {
+        char szBuffer[80];
+        return Library()->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer);
+    }
+
+    // The fifteen display names as the library shows them now.
+    StringMap ShownNames() {
+        StringMap shown;
+        shown[100] = Text({HKKEY_NONE, HKMOD_ALT});
+        shown[101] = Text({HKKEY_NONE, HKMOD_CTRL});
+        shown[102] = Text({HKKEY_NONE, HKMOD_SHIFT});
+        for (auto& [id, text] : shown) {
+            if (!text.empty()) text.pop_back();  // the "+" after a modifier
+        }
+        for (uint16_t id = 103; id <= 114; ++id) shown[id] = Text({kRowOfId[id - 103], 0});
+        return shown;
+    }
+
+    TempDir m_root;
+    ScopedWindowsDir m_scoped;
+    std::unique_ptr<LibraryCopy> m_library;
+};
+
+TEST_F(DisplayNamesTest, WithoutSettingsTheLibrarysOwnEnglishNamesServe) {
+    EXPECT_EQ(ShownNames(), EnglishNames());
+}
+
+TEST_F(DisplayNamesTest, LanguageModulesOfBothFormatsServe) {
+    for (ModuleFormat format : {ModuleFormat::kNe, ModuleFormat::kPe}) {
+        TempDir root;
+        ScopedWindowsDir scoped(root.Path());
+        WriteFile(root.Path() / "GORVANE.INI",
+                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=LANG\n");
+        const std::filesystem::path module = root.Path() / "lib" / "LANG" / "VARNELO_.DLL";
+        std::filesystem::create_directories(module.parent_path());
+        ASSERT_TRUE(langmodule::WriteModuleFile(module.string(), format, GermanNames()));
+        LibraryCopy library(root.Path() / "lib");
+        HOTKEY hotkey{0, HKMOD_CTRL | HKMOD_SHIFT};
+        char szBuffer[80];
+        EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "STRG+UMSCH+links")
+            << (format == ModuleFormat::kNe ? "NE" : "PE");
+        // The names loaded for one call serve the lookups of the next.
+        char szName[] = "rech";
+        EXPECT_EQ(library->LOOKUPKEYNAME(szName, kDisplay), 1);
+    }
+}
+
+TEST_F(DisplayNamesTest, ModuleIsFoundWithoutRegardToCase) {
+    PlaceModule("lang/varnelo_.dll", ModuleFormat::kPe, GermanNames());
+    SelectLanguage("LANG");
+    EXPECT_EQ(ShownNames(), GermanNames());
+}
+
+TEST_F(DisplayNamesTest, ParentDirectorySettingsInEitherSeparator) {
+    for (const char* setting : {"..\\LANG", "../LANG", "sub\\..\\..\\LANG\\."}) {
+        TempDir root;
+        ScopedWindowsDir scoped(root.Path());
+        WriteFile(root.Path() / "GORVANE.INI",
+                  std::string("[Languages]\nCurrent=Test\n[Test]\nResourceDir=") + setting + "\n");
+        const std::filesystem::path module = root.Path() / "LANG" / "VARNELO_.DLL";
+        std::filesystem::create_directories(module.parent_path());
+        ASSERT_TRUE(langmodule::WriteModuleFile(module.string(), ModuleFormat::kNe, GermanNames()));
+        LibraryCopy library(root.Path() / "lib");
+        HOTKEY hotkey{5, 0};
+        char szBuffer[80];
+        EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "pos1") << setting;
+    }
+}
+
+TEST_F(DisplayNamesTest, MissingOrBrokenModuleLeavesTheEnglishNames) {
+    SelectLanguage("LANG");
+    EXPECT_EQ(ShownNames(), EnglishNames()) << "no file";
+
+    TempDir root;
+    ScopedWindowsDir scoped(root.Path());
+    WriteFile(root.Path() / "GORVANE.INI", "[Languages]\nCurrent=Test\n[Test]\nResourceDir=LANG\n");
+    WriteFile(root.Path() / "lib" / "LANG" / "VARNELO_.DLL", "MZ this is no module at all");
+    LibraryCopy library(root.Path() / "lib");
+    HOTKEY hotkey{0, HKMOD_ALT};
+    char szBuffer[80];
+    EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "ALT+left");
+}
+
+TEST_F(DisplayNamesTest, AMissingFileIsNotLookedForUntilTheSettingChanges) {
+    SelectLanguage("LANG");
+    EXPECT_EQ(ShownNames(), EnglishNames());
+    PlaceModule("LANG/VARNELO_.DLL", ModuleFormat::kPe, GermanNames());
+    EXPECT_EQ(ShownNames(), EnglishNames()) << "the setting has not changed";
+    SelectLanguage("lang");
+    EXPECT_EQ(ShownNames(), EnglishNames()) << "a change of letter case is no change";
+    SelectLanguage("LANG\\.");
+    EXPECT_EQ(ShownNames(), GermanNames()) << "another setting reloads all fifteen";
+}
+
+TEST_F(DisplayNamesTest, ChangingTheSettingReloadsEveryName) {
+    PlaceModule("DE/VARNELO_.DLL", ModuleFormat::kNe, GermanNames());
+    StringMap partial = {{101, "KTRL"}, {103, "gauche"}};
+    PlaceModule("FR/VARNELO_.DLL", ModuleFormat::kPe, partial);
+    SelectLanguage("DE");
+    EXPECT_EQ(ShownNames(), GermanNames());
+    SelectLanguage("FR");
+    const StringMap shown = ShownNames();
+    EXPECT_EQ(shown.at(101), "KTRL");
+    EXPECT_EQ(shown.at(103), "gauche");
+    EXPECT_EQ(shown.at(100), "") << "an id the module lacks leaves empty text";
+    SelectLanguage(".");
+    EXPECT_EQ(ShownNames(), EnglishNames());
+}
+
+TEST_F(DisplayNamesTest, AnEmptySettingAtTheFirstRefreshLoadsNothing) {
+    SelectLanguage("");
+    EXPECT_EQ(Text({0, HKMOD_CTRL}), "");
+    char szName[] = "left";
+    EXPECT_EQ(Library()->LOOKUPKEYNAME(szName, kDisplay), -1);
+}
+
+TEST_F(DisplayNamesTest, LongNamesAreCutToNineteenCharacters) {
+    StringMap names = GermanNames();
+    names[100] = "Alternativtaste-lang";  // 20 characters
+    names[103] = std::string(25, 'x');
+    PlaceModule("LANG/VARNELO_.DLL", ModuleFormat::kNe, names);
+    SelectLanguage("LANG");
+    EXPECT_EQ(Text({HKKEY_NONE, HKMOD_ALT}), "Alternativtaste-lan+");
+    EXPECT_EQ(Text({0, 0}), std::string(19, 'x'));
+}
+
+TEST_F(DisplayNamesTest, WindowsTextIsShownInItsOwnCodePage) {
+    StringMap names = GermanNames();
+    names[110] = "l\xF6schen";  // "löschen" in Windows-1252
+    names[101] = "\x80tl";      // the euro sign
+    PlaceModule("LANG/VARNELO_.DLL", ModuleFormat::kPe, names);
+    SelectLanguage("LANG");
+    EXPECT_EQ(Text({69, HKMOD_CTRL}), "\x80tl+l\xF6schen");
+}
+
+}  // namespace
+}  // namespace varnelox::testing
