@@ -19,9 +19,9 @@ struct ReadCase {
     std::optional<std::string> expected;  // nullopt: reads as missing
 };
 
-class ReadValue : public ::testing::TestWithParam<ReadCase> {};
+class ProfileDocumentRead : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadValue, FindsWhatWindowsFinds) {
+TEST_P(ProfileDocumentRead, FindsWhatWindowsFinds) {
     const ReadCase& c = GetParam();
     const IniDocument document = IniDocument::Parse(c.file);
     const std::optional<std::string_view> value = document.FindValue(c.section, c.key);
@@ -34,7 +34,7 @@ TEST_P(ReadValue, FindsWhatWindowsFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadValue,
+    Cases, ProfileDocumentRead,
     ::testing::Values(
         ReadCase{"Plain", "[s]\r\nk=v\r\n", "s", "k", "v"},
         ReadCase{"SpacesAroundNameAndValue", "[s]\r\n  k  =  v w  \r\n", "s", "k", "v w"},
@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LfOnlyFile", "[a]\nk=1\n[b]\nk=2", "b", "k", "2"},
         ReadCase{"MixedLineEnds", "[a]\r\nx=1\ry=2\nz=3", "a", "y", "2"},
         ReadCase{"FirstDuplicateKeyWins", "[s]\nk=1\nK=2\n", "s", "k", "1"},
-        ReadCase{"FirstDuplicateSectionWins", "[s]\na=1\n[S]\na=2\nb=3\n", "s", "b",
-                 std::nullopt},
+        ReadCase{"FirstDuplicateSectionWins", "[s]\na=1\n[S]\na=2\nb=3\n", "s", "b", std::nullopt},
         ReadCase{"KeyOfOtherSectionNotFound", "[a]\nk=1\n[b]\n", "b", "k", std::nullopt},
         ReadCase{"KeyBeforeAnySectionBelongsToNone", "k=1\n[s]\n", "s", "k", std::nullopt},
         ReadCase{"HeaderWithoutCloseIsNoSection", "[s\nk=1\n", "s", "k", std::nullopt},
@@ -69,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingSection", "[s]\nk=1\n", "t", "k", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniDocumentKeyNames, ListsFileOrderWithEmptyValuesAndDuplicates) {
+TEST(ProfileDocumentKeyNames, ListsFileOrderWithEmptyValuesAndDuplicates) {
     const IniDocument document =
         IniDocument::Parse("[s]\r\n b = 1\r\n; c=2\r\nempty=\r\nb=3\r\nnokey\r\na=4\r\n[t]\r\nz=1");
     EXPECT_EQ(document.KeyNames("S"), (std::vector<std::string_view>{"b", "empty", "b", "a"}));
@@ -78,10 +77,10 @@ TEST(IniDocumentKeyNames, ListsFileOrderWithEmptyValuesAndDuplicates) {
 }
 
 // Every byte of a file survives a parse and a write back, however odd.
-TEST(IniDocumentSerialize, GivesBackTheBytesItRead) {
-    for (const char* bytes :
-         {"", "\r\n", "[s]\r\nk=v", "[s]\rk = v \r\r;comment\r", "junk line\n\n  [ s ]  \nk=\"v\"\n",
-         "\xff\xfe[s]\x00=\x01\n", "[unclosed\nk=v\r\n\r\n"}) {
+TEST(ProfileDocumentSerialize, GivesBackTheBytesItRead) {
+    for (const char* bytes : {"", "\r\n", "[s]\r\nk=v", "[s]\rk = v \r\r;comment\r",
+                              "junk line\n\n  [ s ]  \nk=\"v\"\n", "\xff\xfe[s]\x00=\x01\n",
+                              "[unclosed\nk=v\r\n\r\n"}) {
         EXPECT_EQ(IniDocument::Parse(bytes).Serialize(), bytes);
     }
     const std::string withNul("[s]\nk=a\0b\n", 10);
@@ -98,9 +97,9 @@ struct EditCase {
     const char* after;
 };
 
-class Edit : public ::testing::TestWithParam<EditCase> {};
+class ProfileDocumentEdit : public ::testing::TestWithParam<EditCase> {};
 
-TEST_P(Edit, ChangesOnlyWhatItMust) {
+TEST_P(ProfileDocumentEdit, ChangesOnlyWhatItMust) {
     const EditCase& c = GetParam();
     IniDocument document = IniDocument::Parse(c.before);
     if (c.key == nullptr)
@@ -113,16 +112,15 @@ TEST_P(Edit, ChangesOnlyWhatItMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Edit,
+    Cases, ProfileDocumentEdit,
     ::testing::Values(
         EditCase{"NewFileUsesCrLf", "", "Keys", "PanLeft", "CTRL+left_arrow",
                  "[Keys]\r\nPanLeft=CTRL+left_arrow\r\n"},
         EditCase{"ExistingKeyKeepsSpellingAndSurroundings",
                  "; top\r\n[keys]\r\n  panleft = old \r\n\r\nx=1\r\n", "Keys", "PanLeft", "new",
                  "; top\r\n[keys]\r\n  panleft =new\r\n\r\nx=1\r\n"},
-        EditCase{"NewKeyAfterLastKeyNotAfterBlankOrComment",
-                 "[a]\nk=1\n\n; about b\n[b]\nz=1\n", "a", "n", "2",
-                 "[a]\nk=1\nn=2\n\n; about b\n[b]\nz=1\n"},
+        EditCase{"NewKeyAfterLastKeyNotAfterBlankOrComment", "[a]\nk=1\n\n; about b\n[b]\nz=1\n",
+                 "a", "n", "2", "[a]\nk=1\nn=2\n\n; about b\n[b]\nz=1\n"},
         EditCase{"NewKeyInEmptySectionFollowsHeader", "[a]\r;c\r[b]\r", "a", "k", "v",
                  "[a]\rk=v\r;c\r[b]\r"},
         EditCase{"NewSectionAtEndWithoutBlankLine", "[a]\nk=1\n", "b", "k", "2",
@@ -136,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "[s]\nk=3\n[s]\nk=2\n"},
         EditCase{"DeleteKeyRemovesItsDuplicatesToo", "[s]\nk=1\nj=2\nK=3\n[t]\nk=4\n", "s", "k",
                  nullptr, "[s]\nj=2\n[t]\nk=4\n"},
-        EditCase{"DeleteSectionWithItsLines", "[a]\nk=1\n;c\n\n[b]\nk=2\n[A]\nz=3\n", "a",
-                 nullptr, nullptr, "[b]\nk=2\n"},
+        EditCase{"DeleteSectionWithItsLines", "[a]\nk=1\n;c\n\n[b]\nk=2\n[A]\nz=3\n", "a", nullptr,
+                 nullptr, "[b]\nk=2\n"},
         EditCase{"DeleteMissingChangesNothing", "[a]\nk=1", "b", nullptr, nullptr, "[a]\nk=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniDocumentEdit, ReportsWhetherADeleteFoundAnything) {
+TEST(ProfileDocumentEdits, ReportsWhetherADeleteFoundAnything) {
     IniDocument document = IniDocument::Parse("[a]\nk=1\n");
     EXPECT_FALSE(document.DeleteKey("a", "x"));
     EXPECT_FALSE(document.DeleteKey("b", "k"));
@@ -152,7 +150,7 @@ TEST(IniDocumentEdit, ReportsWhetherADeleteFoundAnything) {
 }
 
 // A section deleted and written again lists its keys in the order written.
-TEST(IniDocumentEdit, RewrittenSectionListsInWriteOrder) {
+TEST(ProfileDocumentEdits, RewrittenSectionListsInWriteOrder) {
     IniDocument document = IniDocument::Parse("[s]\nthird=0\nfirst=0\n[t]\nx=1\n");
     document.DeleteSection("s");
     for (const char* key : {"first", "second", "third"}) document.SetValue("s", key, "1");
@@ -160,7 +158,7 @@ TEST(IniDocumentEdit, RewrittenSectionListsInWriteOrder) {
     EXPECT_EQ(document.Serialize(), "[t]\nx=1\n[s]\nfirst=1\nsecond=1\nthird=1\n");
 }
 
-TEST(IniDocumentCanStore, RefusesWhatWouldNotReadBack) {
+TEST(ProfileDocumentCanStore, RefusesWhatWouldNotReadBack) {
     EXPECT_TRUE(IniDocument::CanStore("AssignableKeys", "CTRL+ A", "640,480,800,600,1"));
     EXPECT_TRUE(IniDocument::CanStore("s", "k", ""));
     EXPECT_FALSE(IniDocument::CanStore("s", "k", "a\r\n[other]"));
@@ -174,7 +172,7 @@ TEST(IniDocumentCanStore, RefusesWhatWouldNotReadBack) {
 
 // Whatever is set reads back (trimmed and unquoted as every value reads), and
 // the other lines of the file stay as they were.
-TEST(IniDocumentEdit, WhatIsSetReadsBack) {
+TEST(ProfileDocumentEdits, WhatIsSetReadsBack) {
     const std::string before = "[a]\r\nx = 1\r\n; keep\r\n[b]\r\n";
     for (const char* value : {"plain", "  lead", "trail  ", "\"q\"", "a=b", ""}) {
         IniDocument document = IniDocument::Parse(before);
