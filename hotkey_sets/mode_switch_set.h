@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "hotkey_sets/assignable_value.h"
+#include "hotkey_sets/section_enum.h"
 #include "varnelox.h"
 
 namespace varnelox {
@@ -14,6 +16,21 @@ void EmptySeldrinHotkeySet(SELDRINHOTKEYSET& set);
 int16_t SeldrinHotkeySetsEqual(const SELDRINHOTKEYSET& first, const SELDRINHOTKEYSET& second);
 int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set);
 int16_t WriteSeldrinHotkeySet(const SELDRINHOTKEYSET& set);
+
+// What one read carries through the section walk: the caller's set, how many
+// entries the walk has filled, and the numbers of the value last parsed.
+// Kept with the call, not the module, so a read is self-contained.
+struct ASSIGNABLEREADSTATE {
+    SELDRINHOTKEYSET* lpSet;
+    int16_t AssignableFillIndex;
+    ASSIGNABLEVALUES ParsedAssignableValue;
+};
+
+// The walk's callback for a read: fills the next entry of the set from one
+// key line. pUserData is an ASSIGNABLEREADSTATE. Returns non-zero once the
+// last entry is filled, which ends the walk.
+int16_t ReadAssignableKey(SECTIONENUMBLOCK* pBlock, char* lpszKey, char* lpszValue,
+                          void* pUserData);
 
 }  // namespace varnelox
 

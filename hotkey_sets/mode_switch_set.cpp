@@ -1,0 +1,124 @@
+#include "hotkey_sets/mode_switch_set.h"
+
+#include "display_names/display_names.h"
+#include "hotkeys/hotkey_text.h"
+#include "hotkeys/key_name_table.h"
+#include "module/text.h"
+#include "platform/platform.h"
+
+namespace varnelox {
+
+namespace {
+
+constexpr char kModeSwitchFile[] = "SELDRIN.INI";
+constexpr char kModeSwitchSection[] = "AssignableKeys";
+
+constexpr int32_t kDefaultWidth = 640;
+constexpr int32_t kDefaultHeight = 480;
+constexpr uint16_t kDefaultModeSwitchModifiers = HKMOD_ALT;
+
+struct DefaultModeSwitchEntry {
+    const char* lpszKeyName;
+    int32_t lMode;
+};
+constexpr DefaultModeSwitchEntry kDefaultModeSwitchEntries[SELDRINHOTKEYSET_COUNT] = {
+    {"F9", 2}, {"F10", 5}, {"F11", 6}, {"F12", 9}};
+
+bool HasKey(const SELDRINHOTKEY& entry) {
+    return entry.hk.nKeyIndex != HKKEY_NONE;
+}
+
+bool ValuesEqual(const SELDRINHOTKEY& first, const SELDRINHOTKEY& second) {
+    return first.lWidth1 == second.lWidth1 && first.lHeight1 == second.lHeight1 &&
+           first.lMode == second.lMode && first.lWidth2 == second.lWidth2 &&
+           first.lHeight2 == second.lHeight2 && first.lModeCopy == second.lModeCopy;
+}
+
+bool EntriesEqual(const SELDRINHOTKEY& first, const SELDRINHOTKEY& second) {
+    // Entries without keys are equal whatever else they hold.
+    if (!HasKey(first) && !HasKey(second)) return true;
+    return HotkeysEqual(first.hk, second.hk) != 0 && ValuesEqual(first, second);
+}
+
+void CopyValues(const ASSIGNABLEVALUES& values, SELDRINHOTKEY& entry) {
+    entry.lWidth1 = values.lWidth1;
+    entry.lHeight1 = values.lHeight1;
+    entry.lMode = values.lMode;
+    entry.lWidth2 = values.lWidth2;
+    entry.lHeight2 = values.lHeight2;
+    entry.lModeCopy = values.lModeCopy;
+}
+
+}  // namespace
+
+void DefaultSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
+    RefreshDisplayNames();
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
+        const DefaultModeSwitchEntry& defaults = kDefaultModeSwitchEntries[i];
+        // The lookup writes into its text, so it gets a copy.
+        char szName[KEYNAME_BUFSIZE];
+        text::CopyText(szName, sizeof szName, defaults.lpszKeyName);
+        SELDRINHOTKEY& entry = set.aEntries[i];
+        entry.hk = HOTKEY{LookupKeyName(szName, HKNAMES_SETTINGS), kDefaultModeSwitchModifiers};
+        entry.lWidth1 = entry.lWidth2 = kDefaultWidth;
+        entry.lHeight1 = entry.lHeight2 = kDefaultHeight;
+        entry.lMode = entry.lModeCopy = defaults.lMode;
+    }
+}
+
+void EmptySeldrinHotkeySet(SELDRINHOTKEYSET& set) {
+    set = SELDRINHOTKEYSET{};
+    for (SELDRINHOTKEY& entry : set.aEntries) entry.hk.nKeyIndex = HKKEY_NONE;
+}
+
+int16_t SeldrinHotkeySetsEqual(const SELDRINHOTKEYSET& first, const SELDRINHOTKEYSET& second) {
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
+        if (!EntriesEqual(first.aEntries[i], second.aEntries[i])) return 0;
+    }
+    return 1;
+}
+
+int16_t ReadAssignableKey(SECTIONENUMBLOCK* /*pBlock*/, char* lpszKey, char* lpszValue,
+                          void* pUserData) {
+    auto& state = *static_cast<ASSIGNABLEREADSTATE*>(pUserData);
+    constexpr int16_t kEndWalk = 1;
+    if (state.AssignableFillIndex >= SELDRINHOTKEYSET_COUNT) return kEndWalk;
+
+    SELDRINHOTKEY& entry = state.lpSet->aEntries[state.AssignableFillIndex++];
+    // A key text that names no key still fills its entry, without a key.
+    entry.hk = StringToHotkey(lpszKey, HKNAMES_SETTINGS);
+    state.ParsedAssignableValue = ParseAssignableValue(lpszValue);
+    CopyValues(state.ParsedAssignableValue, entry);
+    return (state.AssignableFillIndex >= SELDRINHOTKEYSET_COUNT) ? kEndWalk : 0;
+}
+
+int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
+    // Entries that no line fills keep the caller's modifiers and values.
+    for (SELDRINHOTKEY& entry : set.aEntries) entry.hk.nKeyIndex = HKKEY_NONE;
+
+    SECTIONENUMBLOCK* pBlock = AllocSectionEnumBlock(kModeSwitchFile, kModeSwitchSection);
+    if (pBlock == nullptr) return 0;
+    ASSIGNABLEREADSTATE state{&set, 0, {}};
+    EnumSectionKeys(pBlock, &ReadAssignableKey, &state);
+    FreeSectionEnumBlock(pBlock);
+    return 0;
+}
+
+int16_t WriteSeldrinHotkeySet(const SELDRINHOTKEYSET& set) {
+    const platform::Services& api = platform::Api();
+    // The section is replaced whole: removed, then one line per entry with a key.
+    int16_t nResult =
+        api.WritePrivateProfileString(kModeSwitchSection, nullptr, nullptr, kModeSwitchFile);
+    for (const SELDRINHOTKEY& entry : set.aEntries) {
+        if (!HasKey(entry)) continue;
+        char szKey[kSettingsHotkeyTextBufferSize];
+        char szValue[kAssignableValueBufferSize];
+        HotkeyToString(entry.hk, HKNAMES_SETTINGS, szKey);
+        FormatAssignableValue(entry, szValue, sizeof szValue);
+        nResult =
+            api.WritePrivateProfileString(kModeSwitchSection, szKey, szValue, kModeSwitchFile);
+    }
+    return nResult;
+}
+
+}  // namespace varnelox

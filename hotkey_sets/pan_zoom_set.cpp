@@ -1,0 +1,77 @@
+#include "hotkey_sets/pan_zoom_set.h"
+
+#include "display_names/display_names.h"
+#include "hotkeys/hotkey_text.h"
+#include "hotkeys/key_name_table.h"
+#include "module/text.h"
+#include "platform/platform.h"
+
+namespace varnelox {
+
+const char* const PanZoomKeyNames[HOTKEYSET_COUNT] = {"PanLeft", "PanRight", "PanUp",
+                                                      "PanDown", "ZoomIn",   "ZoomOut"};
+
+namespace {
+
+constexpr char kPanZoomFile[] = "BRIMOLAX.INI";
+constexpr char kPanZoomSection[] = "Keys";
+
+// A read takes at most 99 characters of a value.
+constexpr int kPanZoomValueBufferSize = 100;
+// Holds any settings-file hotkey text (26 characters) with room to spare.
+constexpr int kPanZoomWriteBufferSize = 50;
+static_assert(kPanZoomWriteBufferSize >= kSettingsHotkeyTextBufferSize);
+
+// The default keys, in entry order; each takes ALT.
+constexpr const char* kDefaultPanZoomKeys[HOTKEYSET_COUNT] = {
+    "left_arrow", "right_arrow", "up_arrow", "down_arrow", "home", "end"};
+constexpr uint16_t kDefaultPanZoomModifiers = HKMOD_ALT;
+
+}  // namespace
+
+void DefaultHotkeySet(HOTKEYSET& set) {
+    RefreshDisplayNames();
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
+        // The lookup writes into its text, so it gets a copy.
+        char szName[KEYNAME_BUFSIZE];
+        text::CopyText(szName, sizeof szName, kDefaultPanZoomKeys[i]);
+        set.ahk[i] = HOTKEY{LookupKeyName(szName, HKNAMES_SETTINGS), kDefaultPanZoomModifiers};
+    }
+}
+
+void EmptyHotkeySet(HOTKEYSET& set) {
+    set = HOTKEYSET{};
+    for (HOTKEY& hotkey : set.ahk) hotkey.nKeyIndex = HKKEY_NONE;
+}
+
+int16_t HotkeySetsEqual(const HOTKEYSET& first, const HOTKEYSET& second) {
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
+        if (HotkeysEqual(first.ahk[i], second.ahk[i]) == 0) return 0;
+    }
+    return 1;
+}
+
+void ReadHotkeySet(HOTKEYSET& set) {
+    const platform::Services& api = platform::Api();
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
+        char szValue[kPanZoomValueBufferSize];
+        api.GetPrivateProfileString(kPanZoomSection, PanZoomKeyNames[i], "", szValue,
+                                    kPanZoomValueBufferSize, kPanZoomFile);
+        set.ahk[i] = StringToHotkey(szValue, HKNAMES_SETTINGS);
+    }
+}
+
+int16_t WriteHotkeySet(const HOTKEYSET& set) {
+    const platform::Services& api = platform::Api();
+    int16_t nResult = 0;
+    // Every line is written, also after a failed write; the last one's result counts.
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
+        char szValue[kPanZoomWriteBufferSize];
+        HotkeyToString(set.ahk[i], HKNAMES_SETTINGS, szValue);
+        nResult = api.WritePrivateProfileString(kPanZoomSection, PanZoomKeyNames[i], szValue,
+                                                kPanZoomFile);
+    }
+    return nResult;
+}
+
+}  // namespace varnelox
