@@ -110,8 +110,8 @@ class Lexer {
     std::vector<Condition> m_conditions;
 };
 
-// Evaluates id expressions: + - | & over numbers, names and parentheses,
-// with unary - and ~.
+// Evaluates id expressions: + - | & (and && || in conditions) over
+// numbers, names and parentheses, with unary - ~ !, strictly left to right.
 class Expression {
   public:
     Expression(Lexer& lexer, const std::map<std::string, std::int64_t>& defines,
@@ -136,15 +136,20 @@ class Expression {
     std::int64_t Binary() {
         std::int64_t value = Unary();
         while (IsPunct("+") || IsPunct("-") || IsPunct("|") || IsPunct("&")) {
-            const char op = m_token.text[0];
+            const std::string op = m_token.text;
             Advance();
+            // "&&" and "||" arrive as two tokens.
+            const bool bLogical = (op == "&" || op == "|") && IsPunct(op.c_str());
+            if (bLogical) Advance();
             const std::int64_t right = Unary();
-            value = op == '+'   ? value + right
-                    : op == '-' ? value - right
-                    : op == '|' ? value | right
-                                : value & right;
-            value &=
-                kMaxNumber;  // stays within 32 bits, as the resource compiler's arithmetic does
+            if (bLogical)
+                value = op == "&" ? (value != 0 && right != 0) : (value != 0 || right != 0);
+            else
+                value = op == "+"   ? value + right
+                        : op == "-" ? value - right
+                        : op == "|" ? value | right
+                                    : value & right;
+            value &= kMaxNumber;  // 32-bit arithmetic, as the resource compiler's
         }
         return value;
     }
