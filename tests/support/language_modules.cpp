@@ -42,8 +42,12 @@ StringMap EnglishStringsWith(std::uint16_t wId, const std::string& text) {
 }
 
 std::filesystem::path SourceRoot() {
+#ifdef VARNELOX_SOURCE_DIR
+    return VARNELOX_SOURCE_DIR;
+#else
     // This file is tests/support/language_modules.cpp in the source tree.
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+#endif
 }
 
 std::optional<std::string> FindProgram(const std::string& name) {
