@@ -50,24 +50,30 @@ static GtkWidget* FieldEntry(HWND hDlg, int16_t nItem) {
 
 /* ---- The dialog-item services lent to the library ---------------------- */
 
+/* The library's text is 8-bit Windows-1252, as language modules carry it;
+ * GTK's is UTF-8. */
+static const char* const kLibraryCharset = "WINDOWS-1252";
+
 static void GetItemText(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize) {
     GtkWidget* entry = FieldEntry(hDlg, nItem);
     if (nSize <= 0) return;
     lpszBuffer[0] = '\0';
     if (entry == NULL) return;
-    /* GTK text is UTF-8; the library reads 8-bit text, in which bytes of
-     * 0x80 and above are never letters or white space. */
-    g_strlcpy(lpszBuffer, gtk_entry_get_text(GTK_ENTRY(entry)), (gsize)nSize);
+    /* A character Windows-1252 lacks becomes "?", which names no key. */
+    gchar* text = g_convert_with_fallback(gtk_entry_get_text(GTK_ENTRY(entry)), -1, kLibraryCharset,
+                                          "UTF-8", "?", NULL, NULL, NULL);
+    if (text == NULL) return;
+    g_strlcpy(lpszBuffer, text, (gsize)nSize);
+    g_free(text);
 }
 
 static void SetItemText(HWND hDlg, int16_t nItem, const char* lpszText) {
     GtkWidget* entry = FieldEntry(hDlg, nItem);
     if (entry == NULL) return;
-    /* Display names from a language module are 8-bit text; show only what
-     * GTK can take as UTF-8. */
-    gchar* valid = g_utf8_make_valid(lpszText, -1);
-    gtk_entry_set_text(GTK_ENTRY(entry), valid);
-    g_free(valid);
+    gchar* text =
+        g_convert_with_fallback(lpszText, -1, "UTF-8", kLibraryCharset, "?", NULL, NULL, NULL);
+    gtk_entry_set_text(GTK_ENTRY(entry), text != NULL ? text : "");
+    g_free(text);
 }
 
 static const VARNELOXDIALOGITEMS kDialogItems = {GetItemText, SetItemText};
