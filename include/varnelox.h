@@ -15,7 +15,9 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#include <windows.h>
+/* HWND only: the header keeps the rest of the system's names out of its
+ * users' way. */
+#include <windef.h>
 #endif
 
 /* Calling convention of every export: __stdcall on 32-bit Windows, the

@@ -1,0 +1,46 @@
+# VARNELOX.DLL: the logic with the Windows platform layer, its resources
+# compiled from resources/varnelox.rc, and the export table of
+# module/varnelox.def (every export by name and by ordinal).
+enable_language(RC)
+
+# The C and C++ runtimes and winpthread are linked in, so the DLL and the test
+# programs need no other DLL beside the system's.
+set(VARNELOX_STATIC_RUNTIME -static-libgcc -static-libstdc++ -static)
+
+add_library(varnelox_win32 OBJECT)
+target_link_libraries(varnelox_win32 PUBLIC varnelox_logic)
+add_subdirectory(platform/win32)
+
+# Logic and backend linked straight into a test program (with the resources,
+# so the program's own module serves as the library's): for tests that look
+# at module data or install a fake platform.
+add_library(varnelox_win32_internal INTERFACE)
+target_sources(varnelox_win32_internal INTERFACE
+  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_win32>
+  ${VARNELOX_RC_SCRIPT})
+target_link_libraries(varnelox_win32_internal INTERFACE varnelox_win32 varnelox_logic)
+target_link_options(varnelox_win32_internal INTERFACE ${VARNELOX_STATIC_RUNTIME})
+
+set(VARNELOX_DEF_FILE ${CMAKE_CURRENT_SOURCE_DIR}/module/varnelox.def)
+add_library(varnelox SHARED
+  platform/win32/dll_main.cpp
+  ${VARNELOX_RC_SCRIPT}
+  ${VARNELOX_DEF_FILE})
+add_library(varnelox::varnelox ALIAS varnelox)
+target_link_libraries(varnelox PRIVATE varnelox_win32 varnelox_logic)
+target_include_directories(varnelox PUBLIC
+  $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_link_options(varnelox PRIVATE ${VARNELOX_STATIC_RUNTIME} -Wl,--no-undefined)
+set_target_properties(varnelox PROPERTIES
+  OUTPUT_NAME VARNELOX
+  PREFIX ""
+  SUFFIX ".DLL"
+  IMPORT_PREFIX ""
+  IMPORT_SUFFIX ".lib"
+  LINK_DEPENDS ${VARNELOX_DEF_FILE})
+
+if(VARNELOX_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

@@ -1,0 +1,23 @@
+// The system's calls into VARNELOX.DLL as it is loaded and freed: the load
+// routine at process attach, the exit routine WEP at process detach.
+#include <windows.h>
+
+#include "module/export_call.h"
+#include "platform/win32/module_instance.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
+    switch (dwReason) {
+        case DLL_PROCESS_ATTACH:
+            // No per-thread work: the library keeps nothing per thread.
+            DisableThreadLibraryCalls(hInstance);
+            varnelox::win32::RecordOwnInstance(hInstance);
+            varnelox::EnsureLoaded(reinterpret_cast<varnelox::platform::ModuleHandle>(hInstance));
+            break;
+        case DLL_PROCESS_DETACH:
+            varnelox::RunExitRoutine();
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,247 @@
+// The Windows platform layer: the system's own settings-file, module, memory
+// and dialog-item services. Only language modules differ from the system's
+// way: a candidate file is read as data by the shared resource reader and
+// never loaded as code, so a hostile file cannot run anything in a client.
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "module/text.h"
+#include "platform/langmodule/resource_strings.h"
+#include "platform/platform.h"
+
+// After the table: the system's header names its calls' A and W forms by
+// macros that share the services' names; this file calls the A forms by name.
+#include <windows.h>
+
+#include "platform/win32/module_instance.h"
+#undef GetPrivateProfileString
+#undef WritePrivateProfileString
+#undef GetWindowsDirectory
+#undef GetModuleFileName
+#undef LoadLibrary
+#undef LoadString
+#undef UnlockSegment
+#undef GetDlgItemText
+#undef SetDlgItemText
+#undef lstrcmpi
+
+// The image base of the module this code is linked into: the DLL, or a test
+// program that links the library's objects itself.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace varnelox::win32 {
+
+namespace {
+
+// LoadLibrary error codes: the file was not found, or is no module.
+constexpr platform::ModuleHandle kErrorFileNotFound = ERROR_FILE_NOT_FOUND;
+constexpr platform::ModuleHandle kErrorBadFormat = ERROR_BAD_FORMAT;
+
+// The instance the system handed DllMain; 0 until then.
+HINSTANCE g_hOwnInstance = nullptr;
+
+HINSTANCE OwnInstanceHandle() {
+    return g_hOwnInstance != nullptr ? g_hOwnInstance : reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
+
+platform::ModuleHandle OwnInstance() {
+    return reinterpret_cast<platform::ModuleHandle>(OwnInstanceHandle());
+}
+
+// A language module read as data.
+struct LoadedModule {
+    langmodule::ResourceStrings strings;
+    std::string path;
+};
+
+// Modules handed out by LoadLibrary and not yet freed: a handle is only
+// trusted while it is in this set.
+std::mutex g_modulesLock;
+std::set<const LoadedModule*> g_liveModules;
+
+const LoadedModule* FindLoaded(platform::ModuleHandle hModule) {
+    const auto* module = reinterpret_cast<const LoadedModule*>(hModule);
+    return g_liveModules.count(module) != 0 ? module : nullptr;
+}
+
+int16_t CopyOut(const std::string& text, char* lpszBuffer, int16_t nSize) {
+    if (nSize <= 0 || lpszBuffer == nullptr) return 0;
+    text::CopyText(lpszBuffer, static_cast<std::size_t>(nSize), text.c_str());
+    return static_cast<int16_t>(std::strlen(lpszBuffer));
+}
+
+int16_t ReadProfileString(const char* lpszSection, const char* lpszKey, const char* lpszDefault,
+                          char* lpszBuffer, int16_t nSize, const char* lpszFile) {
+    if (lpszBuffer == nullptr || nSize <= 0) return 0;
+    return static_cast<int16_t>(::GetPrivateProfileStringA(
+        lpszSection, lpszKey, lpszDefault, lpszBuffer, static_cast<DWORD>(nSize), lpszFile));
+}
+
+int16_t WriteProfileString(const char* lpszSection, const char* lpszKey, const char* lpszValue,
+                           const char* lpszFile) {
+    return ::WritePrivateProfileStringA(lpszSection, lpszKey, lpszValue, lpszFile) ? 1 : 0;
+}
+
+uint16_t WindowsDirectory(char* lpszBuffer, uint16_t nSize) {
+    if (lpszBuffer == nullptr || nSize == 0) return 0;
+    const UINT nLength = ::GetWindowsDirectoryA(lpszBuffer, nSize);
+    // A directory that does not fit is reported by its size, not written.
+    if (nLength == 0 || nLength >= nSize) {
+        lpszBuffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<uint16_t>(nLength);
+}
+
+int16_t ModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int16_t nSize) {
+    if (lpszBuffer == nullptr || nSize <= 0) return 0;
+    lpszBuffer[0] = '\0';
+    if (hModule == OwnInstance()) {
+        const DWORD nLength =
+            ::GetModuleFileNameA(OwnInstanceHandle(), lpszBuffer, static_cast<DWORD>(nSize));
+        // A path cut to the buffer is no path.
+        if (nLength == 0 || nLength >= static_cast<DWORD>(nSize)) {
+            lpszBuffer[0] = '\0';
+            return 0;
+        }
+        return static_cast<int16_t>(nLength);
+    }
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(g_modulesLock);
+        if (const LoadedModule* module = FindLoaded(hModule)) path = module->path;
+    }
+    if (path.empty() || path.size() >= static_cast<std::size_t>(nSize)) return 0;
+    return CopyOut(path, lpszBuffer, nSize);
+}
+
+bool IsFile(const char* lpszPath) {
+    const DWORD dwAttributes = ::GetFileAttributesA(lpszPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES &&
+           (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+int16_t FileExists(const char* lpszPath) {
+    return lpszPath != nullptr && IsFile(lpszPath) ? 1 : 0;
+}
+
+platform::ModuleHandle LoadResourceModule(const char* lpszPath) {
+    if (lpszPath == nullptr || !IsFile(lpszPath)) return kErrorFileNotFound;
+    auto strings = langmodule::ResourceStrings::FromFile(lpszPath);
+    if (!strings) return kErrorBadFormat;
+    auto* module = new LoadedModule{std::move(*strings), lpszPath};
+    std::lock_guard<std::mutex> guard(g_modulesLock);
+    g_liveModules.insert(module);
+    return reinterpret_cast<platform::ModuleHandle>(module);
+}
+
+void FreeResourceModule(platform::ModuleHandle hModule) {
+    std::lock_guard<std::mutex> guard(g_modulesLock);
+    const LoadedModule* module = FindLoaded(hModule);
+    if (module == nullptr) return;
+    g_liveModules.erase(module);
+    delete module;
+}
+
+int16_t LoadResourceString(platform::ModuleHandle hModule, uint16_t wId, char* lpszBuffer,
+                           int16_t nSize) {
+    if (lpszBuffer == nullptr || nSize <= 0) return 0;
+    if (hModule == OwnInstance()) {
+        // A missing id leaves the buffer alone on some systems.
+        lpszBuffer[0] = '\0';
+        return static_cast<int16_t>(::LoadStringA(OwnInstanceHandle(), wId, lpszBuffer, nSize));
+    }
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(g_modulesLock);
+        if (const LoadedModule* module = FindLoaded(hModule)) {
+            if (const std::string* found = module->strings.Find(wId)) text = *found;
+        }
+    }
+    return CopyOut(text, lpszBuffer, nSize);
+}
+
+void UnlockDataSegment(int16_t) {
+    // A Win32 module's data is never locked by its start-up code.
+}
+
+platform::LocalHandleValue AllocateLocal(uint16_t wFlags, std::size_t cbBytes) {
+    return reinterpret_cast<platform::LocalHandleValue>(::LocalAlloc(wFlags, cbBytes));
+}
+
+void* LockLocal(platform::LocalHandleValue hMem) {
+    return ::LocalLock(reinterpret_cast<HLOCAL>(hMem));
+}
+
+platform::LocalHandleValue HandleOfLocal(const void* pMem) {
+    return reinterpret_cast<platform::LocalHandleValue>(::LocalHandle(pMem));
+}
+
+int16_t UnlockLocal(platform::LocalHandleValue hMem) {
+    return ::LocalUnlock(reinterpret_cast<HLOCAL>(hMem)) ? 1 : 0;
+}
+
+platform::LocalHandleValue FreeLocal(platform::LocalHandleValue hMem) {
+    return reinterpret_cast<platform::LocalHandleValue>(
+        ::LocalFree(reinterpret_cast<HLOCAL>(hMem)));
+}
+
+void ReadDialogItem(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize) {
+    if (lpszBuffer == nullptr || nSize <= 0) return;
+    // An item that does not exist leaves the buffer as it was.
+    lpszBuffer[0] = '\0';
+    ::GetDlgItemTextA(hDlg, nItem, lpszBuffer, nSize);
+    lpszBuffer[nSize - 1] = '\0';
+}
+
+void WriteDialogItem(HWND hDlg, int16_t nItem, const char* lpszText) {
+    ::SetDlgItemTextA(hDlg, nItem, lpszText);
+}
+
+int CompareIgnoringCase(const char* lpszFirst, const char* lpszSecond) {
+    return ::lstrcmpiA(lpszFirst, lpszSecond);
+}
+
+void BeginCall() {
+    // The system's profile functions read the file afresh at every call.
+}
+
+const platform::Services kServices = {
+    .GetPrivateProfileString = &ReadProfileString,
+    .WritePrivateProfileString = &WriteProfileString,
+    .GetWindowsDirectory = &WindowsDirectory,
+    .GetOwnInstance = &OwnInstance,
+    .GetModuleFileName = &ModuleFileName,
+    .FileExists = &FileExists,
+    .LoadLibrary = &LoadResourceModule,
+    .FreeLibrary = &FreeResourceModule,
+    .LoadString = &LoadResourceString,
+    .UnlockSegment = &UnlockDataSegment,
+    .LocalAlloc = &AllocateLocal,
+    .LocalLock = &LockLocal,
+    .LocalHandle = &HandleOfLocal,
+    .LocalUnlock = &UnlockLocal,
+    .LocalFree = &FreeLocal,
+    .GetDlgItemText = &ReadDialogItem,
+    .SetDlgItemText = &WriteDialogItem,
+    .lstrcmpi = &CompareIgnoringCase,
+    .BeginExportCall = &BeginCall,
+    .cPathSeparator = '\\',
+};
+
+}  // namespace
+
+void RecordOwnInstance(HINSTANCE hInstance) {
+    g_hOwnInstance = hInstance;
+}
+
+}  // namespace varnelox::win32
+
+namespace varnelox::platform {
+const Services& NativeServices() {
+    return win32::kServices;
+}
+}  // namespace varnelox::platform
