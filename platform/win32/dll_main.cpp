@@ -1,9 +1,8 @@
 // The system's calls into VARNELOX.DLL as it is loaded and freed: the load
 // routine at process attach, the exit routine WEP at process detach.
-#include <windows.h>
-
 #include "module/export_call.h"
 #include "platform/win32/module_instance.h"
+#include "platform/win32/system.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
     switch (dwReason) {

@@ -2,7 +2,7 @@
 #ifndef VARNELOX_PLATFORM_WIN32_MODULE_INSTANCE_H
 #define VARNELOX_PLATFORM_WIN32_MODULE_INSTANCE_H
 
-#include <windows.h>
+#include "platform/win32/system.h"
 
 namespace varnelox::win32 {
 

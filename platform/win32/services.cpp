@@ -11,22 +11,8 @@
 #include "module/text.h"
 #include "platform/langmodule/resource_strings.h"
 #include "platform/platform.h"
-
-// After the table: the system's header names its calls' A and W forms by
-// macros that share the services' names; this file calls the A forms by name.
-#include <windows.h>
-
 #include "platform/win32/module_instance.h"
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
-#undef GetWindowsDirectory
-#undef GetModuleFileName
-#undef LoadLibrary
-#undef LoadString
-#undef UnlockSegment
-#undef GetDlgItemText
-#undef SetDlgItemText
-#undef lstrcmpi
+#include "platform/win32/system.h"
 
 // The image base of the module this code is linked into: the DLL, or a test
 // program that links the library's objects itself.
@@ -168,6 +154,7 @@ void UnlockDataSegment(int16_t) {
     // A Win32 module's data is never locked by its start-up code.
 }
 
+// The table's LMEM_ flags have the values of the system's own.
 platform::LocalHandleValue AllocateLocal(uint16_t wFlags, std::size_t cbBytes) {
     return reinterpret_cast<platform::LocalHandleValue>(::LocalAlloc(wFlags, cbBytes));
 }
