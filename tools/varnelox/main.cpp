@@ -1,64 +1,74 @@
-// varnelox: see the suite's hotkeys and the library's key names.
+// varnelox: see and change the suite's hotkeys, and check or build a
+// language module. Every hotkey goes through the library's own exports, so
+// the command shows exactly what the suite's programs see.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 
+#include "tools/varnelox/cli.h"
 #include "varnelox.h"
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitUsage = 2;
+using varnelox::cli::kExitDone;
+using varnelox::cli::kExitUsage;
 
-std::string HotkeyText(HOTKEY hotkey, int16_t nDisplay) {
-    char szBuffer[80];
-    return HOTKEYTOSTRING(&hotkey, nDisplay, szBuffer);
-}
-
-int RunText(const std::string& text, bool bDisplay) {
-    std::string writable = text;
-    const HOTKEY hotkey = STRINGTOHOTKEY(writable.data(), bDisplay ? HKNAMES_DISPLAY : 0);
-    std::printf("key index:      %d\n", hotkey.nKeyIndex);
-    std::printf("modifiers:      0x%04x\n", hotkey.wModifiers);
-    std::printf("settings names: %s\n", HotkeyText(hotkey, HKNAMES_SETTINGS).c_str());
-    std::printf("display names:  %s\n", HotkeyText(hotkey, HKNAMES_DISPLAY).c_str());
-    return kExitDone;
-}
-
-int RunKeys() {
-    std::printf("%-5s  %-12s  %-6s  %s\n", "index", "settings", "vkey", "display");
-    for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
-        const HOTKEY hotkey{i, 0};
-        std::printf("%5d  %-12s  0x%02x    %s\n", i,
-                    ("\"" + HotkeyText(hotkey, HKNAMES_SETTINGS) + "\"").c_str(),
-                    static_cast<unsigned>(KEYNAMEINDEXTOVIRTUALKEY(i)),
-                    HotkeyText(hotkey, HKNAMES_DISPLAY).c_str());
+// "varnelox help [COMMAND...]": the help of the app or of a subcommand.
+int RunHelp(CLI::App& app, const std::vector<std::string>& path) {
+    CLI::App* target = &app;
+    for (const std::string& name : path) {
+        CLI::App* next = nullptr;
+        try {
+            next = target->get_subcommand(name);
+        } catch (const CLI::OptionNotFound&) {
+        }
+        if (next == nullptr) {
+            std::fprintf(stderr, "varnelox: error: no command %s; see \"varnelox help\"\n",
+                         varnelox::cli::Quoted(name).c_str());
+            return kExitUsage;
+        }
+        target = next;
     }
+    std::fputs(target->help().c_str(), stdout);
     return kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"varnelox: the display-utility suite's hotkeys"};
+    CLI::App app{
+        "varnelox: see and change the display-utility suite's hotkeys, and check or build a "
+        "language module.\nWithout a command it runs \"show\"."};
+    app.name("varnelox");
     app.require_subcommand(0, 1);
+    app.set_help_all_flag("--help-all", "Print the help of every command");
 
-    std::string text;
-    bool bDisplay = false;
-    CLI::App* textCommand = app.add_subcommand("text", "Read TEXT as a hotkey and show both namings");
-    textCommand->add_flag("--display", bDisplay, "Read TEXT in display names (default: settings-file names)");
-    textCommand->add_option("TEXT", text, "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"")->required();
+    int nExitCode = kExitDone;
+    varnelox::cli::AddShowCommand(app, nExitCode);
+    varnelox::cli::AddPanZoomCommand(app, nExitCode);
+    varnelox::cli::AddModeSwitchCommand(app, nExitCode);
+    varnelox::cli::AddTextCommand(app, nExitCode);
+    varnelox::cli::AddKeysCommand(app, nExitCode);
+    varnelox::cli::AddLanguageCommand(app, nExitCode);
 
-    CLI::App* keysCommand = app.add_subcommand("keys", "List the key table");
+    std::vector<std::string> helpPath;
+    CLI::App* help = app.add_subcommand("help", "Show the help of the command, or of COMMAND");
+    help->add_option("COMMAND", helpPath, "A command and its subcommands, e.g. \"panzoom set\"");
+    help->callback([&] { nExitCode = RunHelp(app, helpPath); });
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& request) {
+        return app.exit(request);
+    } catch (const CLI::CallForAllHelp& request) {
+        return app.exit(request);
+    } catch (const CLI::CallForVersion& request) {
+        return app.exit(request);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? kExitDone : kExitUsage;
+        std::fprintf(stderr, "varnelox: error: %s\nRun \"varnelox help\" for usage.\n",
+                     error.what());
+        return kExitUsage;
     }
-    if (*textCommand) return RunText(text, bDisplay);
-    if (*keysCommand) return RunKeys();
-    return RunKeys();
+    if (app.get_subcommands().empty()) return varnelox::cli::RunShow(false);
+    return nExitCode;
 }

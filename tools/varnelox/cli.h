@@ -1,0 +1,233 @@
+// Shared pieces of the varnelox command: exit codes, messages, JSON output,
+// the library's exports as a table (the linked library or a private copy),
+// edit fields lent to the library, and the suite's settings as the library
+// finds them.
+#ifndef VARNELOX_TOOLS_VARNELOX_CLI_H
+#define VARNELOX_TOOLS_VARNELOX_CLI_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varnelox.h"
+
+namespace CLI {
+class App;
+}
+
+namespace varnelox::cli {
+
+// ---- Exit codes and messages ----------------------------------------------
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;  // refused, or a write or check failed
+constexpr int kExitUsage = 2;
+
+// "varnelox: error: ..." on stderr; returns kExitFailed.
+int Fail(const std::string& message);
+// "varnelox: warning: ..." on stderr.
+void Warn(const std::string& message);
+// "varnelox: note: ..." on stderr.
+void Note(const std::string& message);
+
+// Text quoted for a message: "text".
+std::string Quoted(std::string_view text);
+
+// ---- JSON -----------------------------------------------------------------
+
+// A JSON string literal. The library's text is 8-bit Windows-1252; it is
+// written as UTF-8, so scripts read the characters the suite shows. The five
+// bytes the code page leaves undefined become the C1 controls of the same
+// value (U+0081 ...), escaped.
+std::string JsonString(std::string_view cp1252Text);
+
+// Builds one JSON value by appending members and elements in order.
+class JsonWriter {
+  public:
+    JsonWriter& BeginObject();
+    JsonWriter& EndObject();
+    JsonWriter& BeginArray();
+    JsonWriter& EndArray();
+    JsonWriter& Key(std::string_view name);
+    JsonWriter& String(std::string_view cp1252Text);
+    JsonWriter& Number(long long nValue);
+    JsonWriter& Bool(bool bValue);
+    JsonWriter& Null();
+    // The document, with a final line end.
+    std::string Text() const { return m_text + "\n"; }
+
+  private:
+    void BeforeValue();
+    std::string m_text;
+    std::vector<bool> m_hasMember;  // per open container: a value was written
+    bool m_afterKey = false;
+};
+
+// ---- The library's exports -----------------------------------------------
+
+struct Exports {
+    char*(VARNELOXAPI* HOTKEYTOSTRING)(const HOTKEY*, int16_t, char*);
+    HOTKEY(VARNELOXAPI* STRINGTOHOTKEY)(char*, int16_t);
+    int16_t(VARNELOXAPI* LOOKUPKEYNAME)(char*, int16_t);
+    int16_t(VARNELOXAPI* KEYNAMEINDEXTOVIRTUALKEY)(int16_t);
+    void(VARNELOXAPI* SENDHOTKEYTODLG)(HWND, int16_t, const HOTKEY*);
+    int16_t(VARNELOXAPI* READHOTKEYFROMDLG)(HWND, int16_t, HOTKEY*);
+    void (*VarneloxSetDialogItems)(const VARNELOXDIALOGITEMS*);
+};
+
+// The exports of the library this command is linked with.
+const Exports& LinkedLibrary();
+
+// The real path of the linked library's file (found with dladdr), or empty.
+std::string LinkedLibraryFile();
+
+// Text of a hotkey in one naming: 0 settings-file names, 1 display names.
+std::string HotkeyText(const Exports& lib, HOTKEY hotkey, int16_t nDisplay);
+
+// What an edit field of the suite shows for the hotkey (SENDHOTKEYTODLG).
+std::string FieldText(const Exports& lib, HOTKEY hotkey);
+
+// A text read as the suite's edit fields read it (READHOTKEYFROMDLG).
+struct FieldReading {
+    HOTKEY hotkey{HKKEY_NONE, 0};
+    int16_t nStatus = HKFIELD_OK;
+};
+FieldReading ReadFieldText(const Exports& lib, const std::string& text);
+
+// The fifteen display names as the library holds them after a refresh:
+// modifiers in string-id order (ALT, CTRL, SHIFT), then every key row's
+// display-naming name (settings-file name where the row has none).
+struct DisplayNames {
+    std::array<std::string, 3> modifiers;
+    std::array<std::string, KEYNAME_COUNT> keys;
+};
+DisplayNames CurrentDisplayNames(const Exports& lib);
+
+constexpr int16_t kModifierBits[3] = {HKMOD_ALT, HKMOD_CTRL, HKMOD_SHIFT};
+
+// ---- Display-name string ids ----------------------------------------------
+
+constexpr std::uint16_t kFirstDisplayNameId = 100;
+constexpr std::uint16_t kLastDisplayNameId = 114;
+constexpr std::size_t kDisplayNameCount = kLastDisplayNameId - kFirstDisplayNameId + 1;
+constexpr std::size_t kDisplayNameLimit = KEYNAME_BUFSIZE - 1;  // characters kept by a load
+
+// What a display-name string names: a modifier bit or a key row.
+struct DisplayNameUse {
+    std::uint16_t wId;
+    const char* lpszWhat;  // "ALT", "left_arrow", ...
+    int16_t nModifierBit;  // 0 for a key
+    int16_t nKeyIndex;     // HKKEY_NONE for a modifier
+};
+extern const std::array<DisplayNameUse, kDisplayNameCount> kDisplayNameUses;
+
+// ---- Settings -------------------------------------------------------------
+
+constexpr const char* kSuiteIni = "GORVANE.INI";
+constexpr const char* kPanZoomIni = "BRIMOLAX.INI";
+constexpr const char* kModeSwitchIni = "SELDRIN.INI";
+constexpr const char* kPanZoomSection = "Keys";
+constexpr const char* kModeSwitchSection = "AssignableKeys";
+extern const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles;
+
+// The settings directory as the library computes it: $VARNELOX_WINDOWS_DIR,
+// else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
+std::string SettingsDirectory();
+// Where a settings file of that name lies (found without regard to case).
+std::string SettingsFilePath(const std::string& name);
+
+// A read-only view of one settings file, read the way the library reads it.
+class SettingsFile {
+  public:
+    static SettingsFile Open(const std::string& name);
+    bool Exists() const { return m_exists; }
+    const std::string& Path() const { return m_path; }
+    // The value, cut to nLimit characters as the library's buffers cut it.
+    std::optional<std::string> Value(const std::string& section, const std::string& key,
+                                     std::size_t nLimit) const;
+    std::vector<std::string> KeyNames(const std::string& section) const;
+    bool HasSection(const std::string& section) const;
+    const std::string& Bytes() const { return m_bytes; }
+
+  private:
+    bool m_exists = false;
+    std::string m_path;
+    std::string m_bytes;
+};
+
+// The language setting and the resource module it selects.
+struct LanguageSetting {
+    std::string language;  // "Languages"/"Current", or the default
+    bool bLanguageSet = false;
+    std::string resourceDir;  // the language's "ResourceDir", or "."
+    bool bResourceDirSet = false;
+};
+LanguageSetting ReadLanguageSetting();
+
+struct ResourceModuleChoice {
+    enum class Kind { kBuiltin, kLanguageModule };
+    Kind kind = Kind::kBuiltin;
+    std::string candidate;  // the language module's path, when the setting names one
+    bool bCandidateExists = false;
+    bool bCandidateLoads = false;
+    std::string why;  // why the built-in names serve, when they do
+};
+// Chooses as the library does for a library file at libraryFile.
+ResourceModuleChoice ChooseResourceModule(const std::string& libraryFile,
+                                          const std::string& resourceDir);
+// The library's own module file name beside libraryFile.
+std::string OwnModulePath(const std::string& libraryFile);
+
+// ---- The two hotkey sets as they are in effect -----------------------------
+
+// The pan-and-zoom set in effect: a role whose key is missing from the file
+// runs on its default; a role that is there holds what READHOTKEYSET reads.
+struct PanZoomState {
+    HOTKEYSET set{};
+    HOTKEYSET defaults{};
+    std::array<std::optional<std::string>, HOTKEYSET_COUNT> stored;  // the file's values
+    std::string path;
+};
+PanZoomState ReadPanZoomState();
+
+// The mode-switch set in effect: while the section holds no line, the
+// built-in default set is in effect (writing a set without keys leaves no
+// line, so an empty section cannot be told apart from a missing one).
+struct ModeSwitchState {
+    SELDRINHOTKEYSET set{};
+    bool bSet = false;
+    std::vector<std::string> storedKeys;  // the section's key texts, in file order
+    std::string path;
+};
+ModeSwitchState ReadModeSwitchState();
+
+// "640x480,800x600,2", the form the settings file holds.
+std::string ModeSwitchValue(const SELDRINHOTKEY& entry);
+
+// ---- Hotkeys typed by the user --------------------------------------------
+
+// Reads text as an edit field would. Refusals (no key, or no CTRL/ALT unless
+// allowed, or the system's reserved Ctrl+Alt+Delete) print a message and
+// give nullopt.
+std::optional<HOTKEY> ReadTypedHotkey(const std::string& text, bool bAllowNoCtrlAlt);
+
+// Up to nCount key names (in the field's form) nearest to a token.
+std::vector<std::string> ClosestKeyNames(const std::string& token, std::size_t nCount);
+
+// ---- Subcommands ----------------------------------------------------------
+
+// Each adds its subcommand to the app; when it runs, it stores its exit code.
+void AddShowCommand(CLI::App& app, int& nExitCode);
+int RunShow(bool bJson);
+void AddPanZoomCommand(CLI::App& app, int& nExitCode);
+void AddModeSwitchCommand(CLI::App& app, int& nExitCode);
+void AddTextCommand(CLI::App& app, int& nExitCode);
+void AddKeysCommand(CLI::App& app, int& nExitCode);
+void AddLanguageCommand(CLI::App& app, int& nExitCode);
+
+}  // namespace varnelox::cli
+
+#endif  // VARNELOX_TOOLS_VARNELOX_CLI_H

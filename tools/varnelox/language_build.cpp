@@ -1,0 +1,87 @@
+// varnelox language: the "check" and "build" subcommands. Build turns the
+// string tables of a resource script into a resource-only module, so that
+// translators need no Windows toolchain.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "platform/langmodule/module_writer.h"
+#include "platform/langmodule/rc_script.h"
+#include "tools/varnelox/cli.h"
+#include "tools/varnelox/language.h"
+
+namespace varnelox::cli {
+
+namespace {
+
+struct BuildOptions {
+    std::string script;
+    std::string output;
+    std::string format = "ne";
+};
+
+int RunBuild(const BuildOptions& options) {
+    langmodule::RcError error;
+    const auto strings = langmodule::ReadRcStringTables(options.script, &error);
+    if (!strings) {
+        if (error.nLine == 0) return Fail("cannot read " + options.script + ": " + error.message);
+        return Fail(options.script + ":" + std::to_string(error.nLine) + ": " + error.message);
+    }
+    std::string missing;
+    std::size_t nDisplayNames = 0;
+    for (std::uint16_t wId = kFirstDisplayNameId; wId <= kLastDisplayNameId; ++wId) {
+        if (strings->count(wId) != 0)
+            ++nDisplayNames;
+        else
+            missing += (missing.empty() ? "" : ", ") + std::to_string(wId);
+    }
+    if (nDisplayNames == 0)
+        return Fail(options.script + " has none of the display names (string ids 100 to 114)");
+    if (!missing.empty()) Warn(options.script + " lacks the display names with ids " + missing);
+
+    const bool bPe = options.format == "pe";
+    std::string writeError;
+    if (!langmodule::WriteModuleFile(
+            options.output, bPe ? langmodule::ModuleFormat::kPe : langmodule::ModuleFormat::kNe,
+            *strings, &writeError))
+        return Fail("cannot write " + options.output + ": " + writeError);
+    std::printf("wrote %s: %s module with %zu strings, %zu of the 15 display names\n",
+                options.output.c_str(), bPe ? "PE" : "NE", strings->size(), nDisplayNames);
+    return kExitDone;
+}
+
+}  // namespace
+
+void AddLanguageCommand(CLI::App& app, int& nExitCode) {
+    CLI::App* language =
+        app.add_subcommand("language", "Check or build a language module (VARNELO_.DLL)");
+    language->require_subcommand(1);
+
+    auto checkPath = std::make_shared<std::string>();
+    CLI::App* check = language->add_subcommand("check",
+                                               "Check the 15 display names of a language module "
+                                               "and that every hotkey reads back in a field; "
+                                               "exit code 1 when anything is wrong");
+    check->add_option(
+        "PATH", *checkPath,
+        "The module file, or a directory holding VARNELO_.DLL (default: the module the current "
+        "language setting selects)");
+    check->callback([checkPath, &nExitCode] {
+        nExitCode = checkPath->empty() ? CheckCurrentModule() : CheckModuleFile(*checkPath);
+    });
+
+    auto build = std::make_shared<BuildOptions>();
+    CLI::App* buildCommand = language->add_subcommand(
+        "build",
+        "Build a language module from a resource script with a STRINGTABLE (ids 100 to 114)");
+    buildCommand->add_option("SCRIPT", build->script, "The resource script (.rc)")->required();
+    buildCommand->add_option("-o,--output", build->output, "The module file to write")->required();
+    buildCommand
+        ->add_option(
+            "--format", build->format,
+            "ne: a 16-bit module, as the suite's language modules are (default); pe: a 64-bit "
+            "resource-only DLL")
+        ->check(CLI::IsMember({"ne", "pe"}, CLI::ignore_case));
+    buildCommand->callback([build, &nExitCode] { nExitCode = RunBuild(*build); });
+}
+
+}  // namespace varnelox::cli

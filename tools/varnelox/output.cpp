@@ -1,0 +1,143 @@
+// Messages and JSON output of the varnelox command.
+#include <cstdio>
+
+#include "platform/langmodule/byte_view.h"
+#include "tools/varnelox/cli.h"
+
+namespace varnelox::cli {
+
+namespace {
+
+void Message(const char* lpszKind, const std::string& message) {
+    std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, message.c_str());
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+void AppendEscaped(std::string& out, std::uint32_t codePoint) {
+    char szEscape[8];
+    std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(codePoint));
+    out += szEscape;
+}
+
+constexpr std::uint32_t kFirstPrintable = 0x20;
+constexpr std::uint32_t kDelete = 0x7F;
+constexpr std::uint32_t kLastC1Control = 0x9F;
+
+}  // namespace
+
+int Fail(const std::string& message) {
+    Message("error", message);
+    return kExitFailed;
+}
+
+void Warn(const std::string& message) {
+    Message("warning", message);
+}
+
+void Note(const std::string& message) {
+    Message("note", message);
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string JsonString(std::string_view cp1252Text) {
+    std::string out = "\"";
+    for (const char c : cp1252Text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const std::uint32_t codePoint = langmodule::UnicodeFromWindows1252(byte).value_or(byte);
+        if (codePoint == '"' || codePoint == '\\') {
+            out += '\\';
+            out += static_cast<char>(codePoint);
+        } else if (codePoint < kFirstPrintable || codePoint == kDelete ||
+                   (codePoint >= 0x80 && codePoint <= kLastC1Control)) {
+            AppendEscaped(out, codePoint);
+        } else {
+            AppendUtf8(out, codePoint);
+        }
+    }
+    return out + "\"";
+}
+
+void JsonWriter::BeforeValue() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_hasMember.empty()) {
+        if (m_hasMember.back()) m_text += ",";
+        m_hasMember.back() = true;
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    BeforeValue();
+    m_text += "{";
+    m_hasMember.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    m_text += "}";
+    m_hasMember.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+    BeforeValue();
+    m_text += "[";
+    m_hasMember.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+    m_text += "]";
+    m_hasMember.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    m_text += JsonString(name) + ":";
+    m_afterKey = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view cp1252Text) {
+    BeforeValue();
+    m_text += JsonString(cp1252Text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Number(long long nValue) {
+    BeforeValue();
+    m_text += std::to_string(nValue);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool bValue) {
+    BeforeValue();
+    m_text += bValue ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    BeforeValue();
+    m_text += "null";
+    return *this;
+}
+
+}  // namespace varnelox::cli

@@ -1,0 +1,189 @@
+// The suite's settings as the library finds them: the settings directory,
+// read-only views of the settings files (parsed by the same document code
+// that the library's settings service uses), and the resource module that
+// the language setting selects.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/langmodule/resource_strings.h"
+#include "platform/posix/file_names.h"
+#include "platform/profile/ini_document.h"
+#include "tools/varnelox/cli.h"
+
+namespace varnelox::cli {
+
+namespace {
+
+constexpr const char* kOwnModuleName = "VARNELOX.DLL";
+constexpr std::size_t kLanguageLimit = 99;  // "Current" is read into 100 bytes
+constexpr std::size_t kPathLimit = 259;     // paths are read into 260 bytes
+constexpr const char* kDefaultLanguage = "English";
+constexpr const char* kDefaultResourceDir = ".";
+
+std::string Environment(const char* lpszName) {
+    const char* lpszValue = std::getenv(lpszName);
+    return lpszValue != nullptr ? lpszValue : "";
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool EqualFolded(std::string_view first, std::string_view second) {
+    return profile::NameEqual{}(first, second);
+}
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// The canonical form of an absolute path: either separator separates, "."
+// components and empty ones go, ".." drops the one before it. nullopt where
+// the library gives up (".." above the root, too long).
+std::optional<std::string> NormalizePath(const std::string& path) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        const std::string component = path.substr(start, end - start);
+        if (component == "..") {
+            if (components.empty()) return std::nullopt;
+            components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.push_back(component);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string& component : components) result += "/" + component;
+    if (result.empty()) result = "/";
+    if (result.size() > kPathLimit) return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles = {"PanLeft", "PanRight", "PanUp",
+                                                                "PanDown", "ZoomIn",   "ZoomOut"};
+
+std::string SettingsDirectory() {
+    std::string directory = Environment("VARNELOX_WINDOWS_DIR");
+    if (directory.empty()) {
+        // A relative XDG_CONFIG_HOME is invalid and ignored.
+        const std::string config = Environment("XDG_CONFIG_HOME");
+        if (!config.empty() && config.front() == '/') {
+            directory = config + "/gorvane";
+        } else if (const std::string home = Environment("HOME"); !home.empty()) {
+            directory = home + "/.config/gorvane";
+        }
+    }
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return directory;
+}
+
+std::string SettingsFilePath(const std::string& name) {
+    const std::string directory = SettingsDirectory();
+    if (directory.empty()) return name;
+    return posix::ResolvePathIgnoringCase(directory == "/" ? "/" + name : directory + "/" + name);
+}
+
+SettingsFile SettingsFile::Open(const std::string& name) {
+    SettingsFile file;
+    file.m_path = SettingsFilePath(name);
+    std::ifstream stream(file.m_path, std::ios::binary);
+    if (stream && IsRegularFile(file.m_path)) {
+        std::ostringstream bytes;
+        bytes << stream.rdbuf();
+        file.m_bytes = bytes.str();
+        file.m_exists = true;
+    }
+    return file;
+}
+
+std::optional<std::string> SettingsFile::Value(const std::string& section, const std::string& key,
+                                               std::size_t nLimit) const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    const auto value = document.FindValue(section, key);
+    if (!value) return std::nullopt;
+    return std::string(value->substr(0, nLimit));
+}
+
+std::vector<std::string> SettingsFile::KeyNames(const std::string& section) const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    std::vector<std::string> names;
+    for (const std::string_view name : document.KeyNames(section)) names.emplace_back(name);
+    return names;
+}
+
+bool SettingsFile::HasSection(const std::string& section) const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    for (const std::string_view name : document.SectionNames())
+        if (EqualFolded(name, section)) return true;
+    return false;
+}
+
+LanguageSetting ReadLanguageSetting() {
+    const SettingsFile suite = SettingsFile::Open(kSuiteIni);
+    LanguageSetting setting;
+    const auto language = suite.Value("Languages", "Current", kLanguageLimit);
+    setting.bLanguageSet = language.has_value();
+    setting.language = language.value_or(kDefaultLanguage);
+    const auto resourceDir = suite.Value(setting.language, "ResourceDir", kPathLimit);
+    setting.bResourceDirSet = resourceDir.has_value();
+    setting.resourceDir = resourceDir.value_or(kDefaultResourceDir);
+    return setting;
+}
+
+std::string OwnModulePath(const std::string& libraryFile) {
+    const std::size_t slash = libraryFile.rfind('/');
+    if (slash == std::string::npos) return kOwnModuleName;
+    return libraryFile.substr(0, slash + 1) + kOwnModuleName;
+}
+
+ResourceModuleChoice ChooseResourceModule(const std::string& libraryFile,
+                                          const std::string& resourceDir) {
+    ResourceModuleChoice choice;
+    if (libraryFile.empty()) {
+        choice.why = "the library's own file was not found";
+        return choice;
+    }
+    const std::string own = OwnModulePath(libraryFile);
+    const std::size_t slash = own.rfind('/');
+    auto candidate =
+        NormalizePath(own.substr(0, slash + 1) + resourceDir + "/" + own.substr(slash + 1));
+    if (!candidate) {
+        choice.why = "\"ResourceDir\" " + Quoted(resourceDir) + " gives no usable path";
+        return choice;
+    }
+    if (EqualFolded(*candidate, own)) {
+        choice.why =
+            "\"ResourceDir\" " + Quoted(resourceDir) + " names the library's own directory";
+        return choice;
+    }
+    const std::size_t dot = candidate->rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        choice.why = "the module path has no file extension";
+        return choice;
+    }
+    (*candidate)[dot - 1] = '_';
+    choice.candidate = posix::ResolvePathIgnoringCase(*candidate);
+    choice.bCandidateExists = IsRegularFile(choice.candidate);
+    if (!choice.bCandidateExists) {
+        choice.why = choice.candidate + " does not exist";
+        return choice;
+    }
+    choice.bCandidateLoads = langmodule::ResourceStrings::FromFile(choice.candidate).has_value();
+    if (!choice.bCandidateLoads) {
+        choice.why = choice.candidate + " is not a sound NE or PE module with a string table";
+        return choice;
+    }
+    choice.kind = ResourceModuleChoice::Kind::kLanguageModule;
+    return choice;
+}
+
+}  // namespace varnelox::cli

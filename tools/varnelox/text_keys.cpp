@@ -1,0 +1,97 @@
+// varnelox text and varnelox keys: a hotkey text read back, and the key table.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "tools/varnelox/cli.h"
+
+namespace varnelox::cli {
+
+namespace {
+
+struct TextOptions {
+    std::string text;
+    bool bDisplay = false;
+    bool bJson = false;
+};
+
+int RunText(const TextOptions& options) {
+    const Exports& lib = LinkedLibrary();
+    std::string writable = options.text;
+    const int16_t nDisplay = options.bDisplay ? HKNAMES_DISPLAY : HKNAMES_SETTINGS;
+    const HOTKEY hotkey = lib.STRINGTOHOTKEY(writable.data(), nDisplay);
+    const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
+    const std::string display = HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
+    const std::string field = FieldText(lib, hotkey);
+    if (options.bJson) {
+        JsonWriter json;
+        json.BeginObject();
+        json.Key("text").String(options.text);
+        json.Key("naming").String(options.bDisplay ? "display" : "settings");
+        json.Key("key_index").Number(hotkey.nKeyIndex);
+        json.Key("modifiers").Number(hotkey.wModifiers);
+        json.Key("settings").String(settings);
+        json.Key("display").String(display);
+        json.Key("field").String(field);
+        json.EndObject();
+        std::fputs(json.Text().c_str(), stdout);
+    } else {
+        std::printf("key index:      %d\n", hotkey.nKeyIndex);
+        std::printf("modifiers:      0x%04x\n", hotkey.wModifiers);
+        std::printf("settings names: %s\n", settings.c_str());
+        std::printf("display names:  %s\n", display.c_str());
+        std::printf("field shows:    %s\n", field.c_str());
+    }
+    return kExitDone;
+}
+
+int RunKeys(bool bJson) {
+    const Exports& lib = LinkedLibrary();
+    JsonWriter json;
+    if (bJson)
+        json.BeginArray();
+    else
+        std::printf("%-5s  %-14s  %-6s  %s\n", "index", "settings", "vkey", "display");
+    for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
+        const HOTKEY hotkey{i, 0};
+        const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
+        const std::string display = HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
+        const auto wVirtualKey = static_cast<uint16_t>(lib.KEYNAMEINDEXTOVIRTUALKEY(i));
+        if (bJson) {
+            json.BeginObject();
+            json.Key("index").Number(i).Key("settings").String(settings);
+            json.Key("virtual_key").Number(wVirtualKey).Key("display").String(display);
+            json.Key("field").String(FieldText(lib, hotkey));
+            json.EndObject();
+        } else {
+            std::printf("%5d  %-14s  0x%02x    %s\n", i, Quoted(settings).c_str(), wVirtualKey,
+                        display.c_str());
+        }
+    }
+    if (bJson) std::fputs(json.EndArray().Text().c_str(), stdout);
+    return kExitDone;
+}
+
+}  // namespace
+
+void AddTextCommand(CLI::App& app, int& nExitCode) {
+    auto options = std::make_shared<TextOptions>();
+    CLI::App* text =
+        app.add_subcommand("text", "Read TEXT as a hotkey and show it in both namings");
+    text->add_flag("--display", options->bDisplay,
+                   "Read TEXT in display names (default: settings-file names)");
+    text->add_flag("--json", options->bJson, "Print one JSON object (text as UTF-8)");
+    text->add_option("TEXT", options->text, "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"")
+        ->required();
+    text->callback([options, &nExitCode] { nExitCode = RunText(*options); });
+}
+
+void AddKeysCommand(CLI::App& app, int& nExitCode) {
+    auto bJson = std::make_shared<bool>(false);
+    CLI::App* keys = app.add_subcommand(
+        "keys",
+        "List the key table: settings-file name, virtual-key code and display name of each key");
+    keys->add_flag("--json", *bJson, "Print one JSON array (text as UTF-8)");
+    keys->callback([bJson, &nExitCode] { nExitCode = RunKeys(*bJson); });
+}
+
+}  // namespace varnelox::cli
