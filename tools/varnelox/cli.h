@@ -28,6 +28,8 @@ constexpr int kExitUsage = 2;
 
 // "varnelox: error: ..." on stderr; returns kExitFailed.
 int Fail(const std::string& message);
+// The same message for a wrong argument; returns kExitUsage.
+int UsageError(const std::string& message);
 // "varnelox: warning: ..." on stderr.
 void Warn(const std::string& message);
 // "varnelox: note: ..." on stderr.

@@ -38,7 +38,7 @@ int RunBuild(const BuildOptions& options) {
         return Fail(options.script + " has none of the display names (string ids 100 to 114)");
     if (!missing.empty()) Warn(options.script + " lacks the display names with ids " + missing);
 
-    const bool bPe = options.format == "pe";
+    const bool bPe = options.format == "pe" || options.format == "PE";
     std::string writeError;
     if (!langmodule::WriteModuleFile(
             options.output, bPe ? langmodule::ModuleFormat::kPe : langmodule::ModuleFormat::kNe,

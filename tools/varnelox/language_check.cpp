@@ -15,7 +15,7 @@ namespace varnelox::cli {
 namespace {
 
 constexpr const char* kModuleFileName = "VARNELO_.DLL";
-constexpr std::size_t kRoundTripRowsShown = 24;
+constexpr std::size_t kRoundTripRowsShown = 16;
 constexpr int16_t kDeleteKey = 69;
 constexpr uint16_t kAllModifiers = HKMOD_CTRL | HKMOD_ALT | HKMOD_SHIFT;
 
@@ -165,9 +165,9 @@ void CheckCollisions(const NameTable& table, std::vector<Finding>& findings) {
         if (entries[i].name.empty()) continue;
         for (std::size_t j = i + 1; j < entries.size(); ++j) {
             if (EqualFolded(entries[i].name, entries[j].name))
-                findings.push_back(
-                    {"names " + entries[i].label, entries[j].label,
-                     "the same name, ignoring case: a hotkey cannot tell them apart"});
+                findings.push_back({entries[i].label, entries[i].name,
+                                    "the same name as " + entries[j].label +
+                                        ", ignoring case: a hotkey cannot tell them apart"});
         }
     }
 }

@@ -29,7 +29,11 @@ int RunHelp(CLI::App& app, const std::vector<std::string>& path) {
         }
         target = next;
     }
-    std::fputs(target->help().c_str(), stdout);
+    // The formatter itself: App::help would show the selected "help" command.
+    std::string prev = "varnelox";
+    for (const std::string& name : path) prev += " " + name;
+    std::fputs(target->get_formatter()->make_help(target, prev, CLI::AppFormatMode::Normal).c_str(),
+               stdout);
     return kExitDone;
 }
 

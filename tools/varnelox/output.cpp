@@ -42,6 +42,11 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
+int UsageError(const std::string& message) {
+    Message("error", message);
+    return kExitUsage;
+}
+
 void Warn(const std::string& message) {
     Message("warning", message);
 }

@@ -67,7 +67,8 @@ std::string Describe(HOTKEY hk) {
 int RunSet(const PanZoomOptions& options, bool bClear) {
     const auto role = RoleIndex(options.role);
     if (!role)
-        return Fail(Quoted(options.role) + " is no pan-and-zoom role; the roles are " + RoleList());
+        return UsageError(Quoted(options.role) + " is no pan-and-zoom role; the roles are " +
+                          RoleList());
     HOTKEY hotkey{HKKEY_NONE, 0};
     if (!bClear) {
         const auto typed = ReadTypedHotkey(options.hotkey, options.bAllowNoCtrlAlt);

@@ -18,13 +18,17 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // Lower case, "_" as a blank, surrounding white space gone: how two names
 // are compared for nearness.
 std::string Comparable(std::string_view text) {
-    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
     std::string out;
-    for (const char c : text) out += c == '_' ? ' ' : FoldAscii(c);
+    for (const char c : Trimmed(text)) out += c == '_' ? ' ' : FoldAscii(c);
     return out;
 }
 
@@ -87,7 +91,7 @@ int RefuseNoKey(const std::string& text) {
                     Quoted(text + "+Home"));
     std::string message = Quoted(text) + " names no key:";
     for (const std::string& token : unknown) {
-        message += " " + Quoted(Comparable(token)) + " is no key name";
+        message += " " + Quoted(std::string(Trimmed(token))) + " is no key name";
         const auto closest = ClosestKeyNames(token, kSuggestionCount);
         if (!closest.empty()) message += " (closest: " + JoinQuoted(closest) + ")";
         message += ";";

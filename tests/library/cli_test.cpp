@@ -1,0 +1,434 @@
+// The built varnelox command, run end to end against a temporary settings
+// directory, with language modules written by the module writer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/language_modules.h"
+#include "tests/support/library_copy.h"
+#include "tests/support/temp_dir.h"
+#include "varnelox.h"
+
+extern char** environ;
+
+namespace varnelox::testing {
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct Result {
+    int nExitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandTest : public ::testing::Test {
+  protected:
+    // Runs the command with the settings directory of this test.
+    Result Run(const std::vector<std::string>& args) const {
+        std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
+                                        "HOME=" + m_settings.Path().string(), "LC_ALL=C"};
+        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+        return Spawn(args, env);
+    }
+
+    Result Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) const {
+        const std::string outPath = m_output / "stdout", errPath = m_output / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> argStrings = {VARNELOX_COMMAND_PATH};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (std::string& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envStrings = env;
+        for (std::string& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        Result result;
+        const int nSpawn = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (nSpawn != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    std::string Settings(const std::string& name) const { return m_settings / name; }
+
+    TempDir m_settings;
+    TempDir m_output;
+    TempDir m_work;
+};
+
+// JSON that a parser accepts: python3's when it is installed, else a check
+// that brackets and quotes balance.
+void ExpectValidJson(const std::string& json, const TempDir& dir) {
+    if (auto python = FindProgram("python3")) {
+        const std::string file = dir / "out.json";
+        WriteFile(file, json);
+        std::string log;
+        EXPECT_EQ(RunCommand(*python + " -m json.tool " + file + " >/dev/null", &log), 0)
+            << log << json;
+        return;
+    }
+    int nDepth = 0;
+    bool bInString = false, bEscaped = false;
+    for (const char c : json) {
+        if (bInString) {
+            if (bEscaped)
+                bEscaped = false;
+            else if (c == '\\')
+                bEscaped = true;
+            else if (c == '"')
+                bInString = false;
+            continue;
+        }
+        if (c == '"') bInString = true;
+        if (c == '{' || c == '[') ++nDepth;
+        if (c == '}' || c == ']') --nDepth;
+        ASSERT_GE(nDepth, 0) << json;
+    }
+    EXPECT_EQ(nDepth, 0) << json;
+    EXPECT_FALSE(bInString) << json;
+}
+
+TEST_F(CommandTest, FreshMachineRunsShowOnTheDefaultsAndWritesNothing) {
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"show"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+        EXPECT_NE(r.out.find(m_settings.Path().string()), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("English (not set; default)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("built-in English names ("), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("/VARNELOX.DLL)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("not set; default ALT+left_arrow"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Alt+Left"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ALT+F12"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("640x480,640x480,9"), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_settings.Path()));
+}
+
+TEST_F(CommandTest, ShowReadsWhatTheFilesHold) {
+    WriteFile(Settings("brimolax.ini"), "[Keys]\nPanLeft=cntrl+pa\nPanUp=\nZoomIn=banana\n");
+    WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nCTRL+ A=800x600,1024x768,3\n");
+    const Result r = Run({"show"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("CTRL+page_up"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ctrl+Page Up"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cleared: no hotkey"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"banana\" names no key"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("not set; default ALT+right_arrow"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ctrl+A"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("800x600,1024x768,3"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ALT+F9"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandTest, JsonOutputParses) {
+    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=CTRL+ALT+left_arrow\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"show", "--json"}, {"keys", "--json"}, {"text", "--json", "CTRL+\"\\+ A"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+        ExpectValidJson(r.out, m_work);
+    }
+    // A Windows-1252 byte is written as the character's UTF-8.
+    const Result r = Run({"text", "--json", "ALT+\xE9"});
+    EXPECT_NE(r.out.find("ALT+\xC3\xA9"), std::string::npos) << r.out;
+    ExpectValidJson(r.out, m_work);
+}
+
+TEST_F(CommandTest, TextAndKeysShowBothNamings) {
+    Result r = Run({"text", "--display", "ctrl+alt+page down"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("CTRL+ALT+page_down"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ctrl+Alt+Page Down"), std::string::npos) << r.out;
+    r = Run({"keys"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("\"left_arrow\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("undefined"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandTest, PanZoomSetOnAFreshMachineKeepsTheOtherDefaults) {
+    Result r = Run({"panzoom", "set", "panleft", "ctrl+alt+left"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    const std::string ini = ReadFile(Settings("BRIMOLAX.INI"));
+    EXPECT_NE(ini.find("PanLeft=CTRL+ALT+left_arrow"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PanRight=ALT+right_arrow"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ZoomOut=ALT+end"), std::string::npos) << ini;
+
+    r = Run({"panzoom", "clear", "ZOOMOUT"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("ZoomOut=\r\n"), std::string::npos);
+    EXPECT_NE(Run({"show"}).out.find("cleared: no hotkey"), std::string::npos);
+
+    r = Run({"panzoom", "set", "ZoomIn", "shift+f5", "--allow-no-ctrl-alt"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("ZoomIn=SHIFT+F5"), std::string::npos);
+
+    r = Run({"panzoom", "reset"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    const std::string reset = ReadFile(Settings("BRIMOLAX.INI"));
+    EXPECT_NE(reset.find("PanLeft=ALT+left_arrow"), std::string::npos) << reset;
+    EXPECT_NE(reset.find("ZoomOut=ALT+end"), std::string::npos) << reset;
+}
+
+TEST_F(CommandTest, ModeSwitchAddReplaceRemoveReset) {
+    // On a fresh machine the four defaults are in effect and fill every entry.
+    Result r = Run({"modeswitch", "add", "alt+f8", "800x600,1024x768,3"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("all four"), std::string::npos) << r.err;
+
+    ASSERT_EQ(Run({"modeswitch", "remove", "Alt+F9"}).nExitCode, kExitDone);
+    r = Run({"modeswitch", "add", "alt+f8", "800x600,1024X768,3"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    r = Run({"modeswitch", "add", "ALT+F10", "1x2,3x4,0"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("replaced"), std::string::npos) << r.out;
+    const std::string ini = ReadFile(Settings("SELDRIN.INI"));
+    EXPECT_EQ(ini.find("ALT+F9="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ALT+F10=1x2,3x4,0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ALT+F8=800x600,1024x768,3"), std::string::npos) << ini;
+
+    ASSERT_EQ(Run({"modeswitch", "reset"}).nExitCode, kExitDone);
+    const std::string reset = ReadFile(Settings("SELDRIN.INI"));
+    EXPECT_NE(reset.find("ALT+F9=640x480,640x480,2"), std::string::npos) << reset;
+    EXPECT_EQ(reset.find("ALT+F8"), std::string::npos) << reset;
+}
+
+TEST_F(CommandTest, RefusalsWriteNothing) {
+    const std::string panZoom = "[Keys]\r\nPanLeft=CTRL+ALT+left_arrow\r\n; keep me\r\n";
+    const std::string modeSwitch =
+        "[AssignableKeys]\nALT+F1=1x1,1x1,1\nALT+F2=2x2,2x2,2\n"
+        "ALT+F3=3x3,3x3,3\nALT+F4=4x4,4x4,4\n";
+    struct Case {
+        std::vector<std::string> args;
+        int nExitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"panzoom", "set", "PanUp", "Ctrl+Banana"},
+         kExitFailed,
+         "\"Banana\" is no key name (closest:"},
+        {{"panzoom", "set", "PanUp", "alt+left_arrow"}, kExitFailed, "\"Left\""},
+        {{"panzoom", "set", "PanUp", "Ctrl+Alt"}, kExitFailed, "only modifiers"},
+        {{"panzoom", "set", "PanUp", "shift+f5"}, kExitFailed, "--allow-no-ctrl-alt"},
+        {{"panzoom", "set", "PanUp", "alt +home"}, kExitFailed, "blank before"},
+        {{"panzoom", "set", "PanUp", "ctrl+alt+del"}, kExitFailed, "Ctrl+Alt+Delete"},
+        {{"panzoom", "set", "Sideways", "ctrl+a"}, kExitUsage, "no pan-and-zoom role"},
+        {{"panzoom", "set", "PanUp"}, kExitUsage, "varnelox: error:"},
+        {{"panzoom"}, kExitUsage, "varnelox: error:"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768"}, kExitFailed, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "0x600,1024x768,2"}, kExitFailed, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,-1024x768,2"}, kExitFailed, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,2,"}, kExitFailed, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,99999999999"}, kExitFailed, "W1xH1"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,2"}, kExitFailed, "all four"},
+        {{"modeswitch", "add", "f8", "800x600,1024x768,2"}, kExitFailed, "--allow-no-ctrl-alt"},
+        {{"modeswitch", "add", "", "800x600,1024x768,2"}, kExitFailed, "needs a hotkey"},
+        {{"modeswitch", "remove", "alt+f9"}, kExitFailed, "no mode-switch entry"},
+        {{"show", "--bogus"}, kExitUsage, "varnelox: error:"},
+        {{"frobnicate"}, kExitUsage, "varnelox: error:"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Settings("BRIMOLAX.INI"), panZoom);
+        WriteFile(Settings("SELDRIN.INI"), modeSwitch);
+        const Result r = Run(c.args);
+        const std::string label = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.nExitCode, c.nExitCode) << label << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << label << r.err;
+        EXPECT_EQ(r.err.find("varnelox: error:"), 0u) << label << r.err;
+        EXPECT_EQ(ReadFile(Settings("BRIMOLAX.INI")), panZoom) << label;
+        EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")), modeSwitch) << label;
+    }
+}
+
+TEST_F(CommandTest, FailedWriteNamesTheFile) {
+    // A directory where the settings file belongs: no write can replace it.
+    std::filesystem::create_directories(Settings("BRIMOLAX.INI"));
+    std::filesystem::create_directories(Settings("SELDRIN.INI"));
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"panzoom", "reset"}, {"modeswitch", "reset"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.nExitCode, kExitFailed) << r.out;
+        EXPECT_NE(r.err.find("varnelox: error: could not write"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(m_settings.Path().string()), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandTest, HelpForEveryCommand) {
+    Result r = Run({"help"});
+    EXPECT_EQ(r.nExitCode, kExitDone);
+    for (const char* command : {"show", "panzoom", "modeswitch", "text", "keys", "language"})
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"panzoom", "set", "--help"},
+                                                                  {"help", "modeswitch", "add"},
+                                                                  {"language", "build", "--help"},
+                                                                  {"show", "--help"}}) {
+        r = Run(args);
+        EXPECT_EQ(r.nExitCode, kExitDone) << ::testing::PrintToString(args);
+        EXPECT_NE(r.out.find("Usage"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(Run({"panzoom", "set", "--help"}).out.find("ROLE"), std::string::npos);
+    EXPECT_EQ(Run({"help", "nothing"}).nExitCode, kExitUsage);
+}
+
+// ---- Language modules -----------------------------------------------------
+
+TEST_F(CommandTest, LanguageCheckAcceptsSoundModulesOfBothFormats) {
+    WriteLanguageModule(m_work / "ne/VARNELO_.DLL", ModuleFormat::kNe, EnglishStrings());
+    WriteLanguageModule(m_work / "pe.dll", ModuleFormat::kPe, EnglishStrings());
+    for (const std::string& path : {m_work / "ne", m_work / "pe.dll"}) {
+        const Result r = Run({"language", "check", path});
+        EXPECT_EQ(r.nExitCode, kExitDone) << path << r.out << r.err;
+        EXPECT_NE(r.out.find("ok:"), std::string::npos) << r.out;
+    }
+    const Result builtin = Run({"language", "check"});
+    EXPECT_EQ(builtin.nExitCode, kExitDone) << builtin.out << builtin.err;
+    EXPECT_NE(builtin.out.find("built-in English names"), std::string::npos) << builtin.out;
+}
+
+TEST_F(CommandTest, LanguageCheckFindsEachKindOfFault) {
+    StringMap missing = EnglishStrings();
+    missing.erase(114);
+    struct Case {
+        const char* label;
+        StringMap strings;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing id",
+         missing,
+         {"114 ins", "missing from the module",
+          "unreachable: the key search ends at the empty name of the key \"ins\""}},
+        {"too long",
+         EnglishStringsWith(103, "leftleftleftleftleftleft"),
+         {"103 left_arrow", "longer than 19 characters", "\"leftleftleftleftlef\""}},
+        {"plus", EnglishStringsWith(101, "CT+RL"), {"101 CTRL", "holds \"+\""}},
+        {"trailing blank", EnglishStringsWith(108, "home "), {"108 home", "white space"}},
+        {"inner blank",
+         EnglishStringsWith(112, "page up"),
+         {"112 page_up", "holds a blank", "does not read back"}},
+        {"collision",
+         EnglishStringsWith(107, "home"),
+         {"the same name as the key \"home\"",
+          "unreachable: typing its name gives the key \"end\""}},
+        {"settings-name collision",
+         EnglishStringsWith(114, "f1"),
+         {"the same name as the key \"ins\"", "unreachable: typing its name gives the key \"F1\""}},
+        {"modifier abbreviates a key",
+         EnglishStringsWith(100, "Le"),
+         {"the modifier ALT", "names or abbreviates the key \"left_arrow\"",
+          "hotkey ALT+left_arrow"}},
+        {"modifier read as another",
+         EnglishStringsWith(102, "CT"),
+         {"the modifier SHIFT", "reads as the modifier CTRL"}},
+        {"empty", EnglishStringsWith(100, ""), {"100 ALT", "empty"}},
+    };
+    for (const Case& c : cases) {
+        const std::string module = m_work / (std::string(c.label) + ".dll");
+        WriteLanguageModule(module, ModuleFormat::kNe, c.strings);
+        const Result r = Run({"language", "check", module});
+        EXPECT_EQ(r.nExitCode, kExitFailed) << c.label << r.out;
+        EXPECT_NE(r.err.find("problem"), std::string::npos) << c.label << r.err;
+        for (const std::string& text : c.expected)
+            EXPECT_NE(r.out.find(text), std::string::npos) << c.label << ": " << text << "\n"
+                                                           << r.out;
+    }
+}
+
+TEST_F(CommandTest, LanguageCheckRefusesWhatIsNoModule) {
+    WriteFile(m_work / "junk.dll", "MZ not really a module");
+    Result r = Run({"language", "check", m_work / "junk.dll"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("not a sound NE or PE"), std::string::npos) << r.err;
+    r = Run({"language", "check", m_work / "absent"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    // The setting names a module that is not there.
+    WriteFile(Settings("GORVANE.INI"),
+              "[Languages]\nCurrent=Klingon\n[Klingon]\nResourceDir=NOWHERE\n");
+    r = Run({"language", "check"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("VARNELO_.DLL"), std::string::npos) << r.err;
+    EXPECT_NE(Run({"show"}).out.find("does not exist"), std::string::npos);
+}
+
+constexpr const char* kGermanScript = R"(// German display names
+#define IDS_ALT 100
+STRINGTABLE
+BEGIN
+    IDS_ALT, "Alt"
+    101, "Strg"
+    102, "Umschalt"
+    103, "Links"
+    104, "Rechts"
+    105, "Unten"
+    106, "Oben"
+    107, "Ende"
+    108, "Pos1"
+    109, "Leer"
+    110, "Entf"
+    111, "Undefiniert"
+    112, "Bild_auf"
+    113, "Bild_ab"
+    114, "Einfg"
+END
+)";
+
+TEST_F(CommandTest, LanguageBuildMakesAModuleTheLibraryLoads) {
+    WriteFile(m_work / "de.rc", kGermanScript);
+    for (const char* format : {"ne", "pe"}) {
+        const std::string module = m_work / (std::string("de-") + format + ".dll");
+        Result r = Run({"language", "build", m_work / "de.rc", "-o", module, "--format", format});
+        ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+        r = Run({"language", "check", module});
+        EXPECT_EQ(r.nExitCode, kExitDone) << format << r.out << r.err;
+
+        // A copy of the library with the module beside it shows the German names.
+        TempDir libraryDir, windowsDir;
+        std::filesystem::create_directories(libraryDir.Path() / "DE");
+        std::filesystem::copy_file(module, libraryDir.Path() / "DE/VARNELO_.DLL");
+        WriteFile(windowsDir / "GORVANE.INI",
+                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+        ScopedWindowsDir scoped(windowsDir.Path());
+        LibraryCopy library(libraryDir.Path());
+        const HOTKEY hotkey{7, HKMOD_CTRL | HKMOD_ALT};
+        char szText[80];
+        EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText), "Strg+Alt+Bild_ab")
+            << format;
+    }
+}
+
+TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
+    WriteFile(m_work / "bad.rc", "STRINGTABLE\nBEGIN\n  100, \"Alt\n");
+    Result r = Run({"language", "build", m_work / "bad.rc", "-o", m_work / "bad.dll"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("bad.rc:"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(m_work / "bad.dll"));
+    WriteFile(m_work / "other.rc", "STRINGTABLE\nBEGIN\n  7, \"x\"\nEND\n");
+    r = Run({"language", "build", m_work / "other.rc", "-o", m_work / "other.dll"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("100 to 114"), std::string::npos) << r.err;
+    EXPECT_EQ(
+        Run({"language", "build", m_work / "other.rc", "-o", "x", "--format", "elf"}).nExitCode,
+        kExitUsage);
+}
+
+}  // namespace
+}  // namespace varnelox::testing
