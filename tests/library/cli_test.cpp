@@ -369,6 +369,43 @@ TEST_F(CommandTest, LanguageCheckRefusesWhatIsNoModule) {
     EXPECT_NE(Run({"show"}).out.find("does not exist"), std::string::npos);
 }
 
+// The command run against a copy of the library in a directory of its own
+// (found first through LD_LIBRARY_PATH), with a language module beside it.
+TEST_F(CommandTest, ShowAndCheckFollowTheLanguageSetting) {
+    const std::filesystem::path built = BuiltLibraryPath();
+    // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.1.0.
+    std::string name = built.filename().string();
+    while (true) {
+        std::filesystem::copy_file(built, m_work.Path() / name);
+        const std::size_t dot = name.rfind('.');
+        if (name.substr(dot) == ".so") break;
+        name.resize(dot);
+    }
+    StringMap german = EnglishStringsWith(101, "Strg");
+    german[113] = "Bild_ab";
+    WriteLanguageModule(m_work.Path() / "de/varnelo_.dll", ModuleFormat::kPe, german);
+    WriteFile(Settings("GORVANE.INI"), "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+    const std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
+                                          "LD_LIBRARY_PATH=" + m_work.Path().string()};
+
+    Result r = Spawn({"show"}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("Deutsch"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find((m_work.Path() / "de/varnelo_.dll").string()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Strg\""), std::string::npos) << r.out;
+    r = Spawn({"text", "--display", "strg+bild ab"}, env);
+    EXPECT_NE(r.out.find("Strg+Bild Ab"), std::string::npos) << r.out;
+    r = Spawn({"language", "check"}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.out << r.err;
+    EXPECT_NE(r.out.find("de/varnelo_.dll (PE module)"), std::string::npos) << r.out;
+
+    // An empty setting leaves the library without display names.
+    WriteFile(Settings("GORVANE.INI"), "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=\n");
+    r = Spawn({"show"}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("loaded no display names"), std::string::npos) << r.out;
+}
+
 constexpr const char* kGermanScript = R"(// German display names
 #define IDS_ALT 100
 STRINGTABLE
