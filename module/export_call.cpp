@@ -1,5 +1,7 @@
 #include "module/export_call.h"
 
+#include <new>
+
 #include "display_names/display_names.h"
 #include "module/module_data.h"
 
@@ -7,9 +9,12 @@ namespace varnelox {
 
 namespace {
 
-// Never destroyed: the exit routine may run after static destructors.
+// Built in static storage and never destroyed: the exit routine may run after
+// the static destructors of an unloading library, and nothing is left on the
+// heap when the library is closed.
 std::recursive_mutex& ModuleLock() {
-    static auto* lock = new std::recursive_mutex;
+    alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+    static std::recursive_mutex* lock = new (storage) std::recursive_mutex;
     return *lock;
 }
 
