@@ -1,0 +1,310 @@
+// What an export costs against real settings files, each beside the same work
+// with the settings served from memory, measured in the same run. The ratio of
+// the two is the price of asking the disk whether a setting changed.
+//
+// Every pair is named WORK/file and WORK/memory; after the run the program
+// prints file/memory for each pair and how many times a settings file was
+// checked against the disk per export call.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/bench_settings.h"
+#include "platform/platform.h"
+#include "platform/posix/profile.h"
+#include "varnelox.h"
+
+namespace varnelox::bench {
+namespace {
+
+enum class Source { kFile, kMemory };
+
+struct SettingsFile {
+    std::string name;
+    std::string bytes;
+};
+using SettingsFiles = std::vector<SettingsFile>;
+
+constexpr const char* kSuiteFile = "GORVANE.INI";
+constexpr const char* kPanZoomFile = "BRIMOLAX.INI";
+constexpr const char* kModeSwitchFile = "SELDRIN.INI";
+constexpr const char* kScaleFile = "SCALE.INI";
+constexpr const char* kChecksCounter = "checks/call";
+constexpr int16_t kValueBufferSize = 100;
+constexpr int kTextBufferSize = 100;
+
+constexpr const char* kPanZoomDefaults =
+    "[Keys]\r\nPanLeft=ALT+left_arrow\r\nPanRight=ALT+right_arrow\r\nPanUp=ALT+up_arrow\r\n"
+    "PanDown=ALT+down_arrow\r\nZoomIn=ALT+home\r\nZoomOut=ALT+end\r\n";
+constexpr const char* kModeSwitchDefaults =
+    "[AssignableKeys]\r\nALT+F9=640x480,640x480,2\r\nALT+F10=640x480,640x480,5\r\n"
+    "ALT+F11=640x480,640x480,6\r\nALT+F12=640x480,640x480,9\r\n";
+
+BenchSettings* g_settings = nullptr;
+
+SettingsFile SuiteFile() {
+    return {kSuiteFile, BenchSettings::SuiteSettings(g_settings->ResourceDirA())};
+}
+
+// The settings for one benchmark: real files dated in the past, or the same
+// bytes as documents in memory. The memory table stays installed for the
+// life of the object.
+class Settings {
+  public:
+    Settings(Source source, const SettingsFiles& files) : m_source(source) {
+        if (source == Source::kMemory) {
+            m_memory.emplace();
+            MemorySettings::Clear();
+        }
+        for (const SettingsFile& file : files) {
+            if (source == Source::kFile)
+                WriteSettledFile(g_settings->File(file.name), file.bytes);
+            else
+                MemorySettings::Document(file.name) = profile::IniDocument::Parse(file.bytes);
+        }
+    }
+
+    // Starts counting the checks made against the disk.
+    void StartCounting() { m_checksBefore = posix::ProfileFileChecks(); }
+
+    void ReportChecks(benchmark::State& state) const {
+        if (m_source != Source::kFile) return;
+        state.counters[kChecksCounter] =
+            benchmark::Counter(static_cast<double>(posix::ProfileFileChecks() - m_checksBefore),
+                               benchmark::Counter::kAvgIterations);
+    }
+
+  private:
+    Source m_source;
+    std::optional<MemorySettings> m_memory;
+    std::uint64_t m_checksBefore = 0;
+};
+
+// Runs work in the timed loop after one untimed call that takes the files
+// into the cache and the display names into their buffers.
+void Measure(benchmark::State& state, Source source, const SettingsFiles& files,
+             const std::function<void()>& work) {
+    Settings settings(source, files);
+    work();
+    settings.StartCounting();
+    for (auto _ : state) work();
+    settings.ReportChecks(state);
+}
+
+// The same for a writer: its checks are not reported, since a write makes
+// its own system calls (lock, temporary file, flush, rename) beside them.
+void MeasureWrites(benchmark::State& state, Source source, const SettingsFiles& files,
+                   const std::function<void()>& work) {
+    Settings settings(source, files);
+    work();
+    for (auto _ : state) work();
+}
+
+void HotkeyToString(benchmark::State& state, Source source, int16_t nDisplay, HOTKEY hotkey) {
+    char szText[kTextBufferSize];
+    Measure(state, source, {SuiteFile()}, [&] {
+        benchmark::DoNotOptimize(HOTKEYTOSTRING(&hotkey, nDisplay, szText));
+        benchmark::ClobberMemory();
+    });
+}
+
+// The text is copied afresh each time: the conversion writes into it.
+void StringToHotkey(benchmark::State& state, Source source, int16_t nDisplay,
+                    const std::string& text) {
+    char szText[kTextBufferSize];
+    Measure(state, source, {SuiteFile()}, [&] {
+        std::memcpy(szText, text.c_str(), text.size() + 1);
+        benchmark::DoNotOptimize(STRINGTOHOTKEY(szText, nDisplay));
+    });
+}
+
+void LookupKeyName(benchmark::State& state, Source source) {
+    const std::string name = "page down";
+    char szName[kTextBufferSize];
+    Measure(state, source, {SuiteFile()}, [&] {
+        std::memcpy(szName, name.c_str(), name.size() + 1);
+        benchmark::DoNotOptimize(LOOKUPKEYNAME(szName, HKNAMES_SETTINGS));
+    });
+}
+
+// Each conversion follows a change of the resource directory, made with the
+// timer stopped, so each one reloads the fifteen display names from the other
+// language module.
+void RefreshAfterChange(benchmark::State& state, Source source) {
+    const std::string settingsA = BenchSettings::SuiteSettings(g_settings->ResourceDirA());
+    const std::string settingsB = BenchSettings::SuiteSettings(g_settings->ResourceDirB());
+    Settings settings(source, {SuiteFile()});
+    HOTKEY hotkey{0, HKMOD_CTRL};
+    char szText[kTextBufferSize];
+    HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText);
+    settings.StartCounting();
+    bool useB = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string& next = useB ? settingsB : settingsA;
+        if (source == Source::kFile)
+            WriteFreshFile(g_settings->File(kSuiteFile), next);
+        else
+            MemorySettings::Document(kSuiteFile) = profile::IniDocument::Parse(next);
+        useB = !useB;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText));
+        benchmark::ClobberMemory();
+    }
+    settings.ReportChecks(state);
+}
+
+void ReadHotkeySet(benchmark::State& state, Source source) {
+    HOTKEYSET set;
+    Measure(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
+        READHOTKEYSET(&set);
+        benchmark::DoNotOptimize(set);
+    });
+}
+
+// Two sets that differ in every entry, written by turns, so that each call
+// changes all six lines (a write of unchanged values leaves the file alone).
+void WriteHotkeySet(benchmark::State& state, Source source) {
+    HOTKEYSET sets[2];
+    DEFAULTHOTKEYSET(&sets[0]);
+    sets[1] = sets[0];
+    for (HOTKEY& hotkey : sets[1].ahk) hotkey.wModifiers = HKMOD_CTRL | HKMOD_SHIFT;
+    int next = 0;
+    MeasureWrites(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
+        benchmark::DoNotOptimize(WRITEHOTKEYSET(&sets[next]));
+        next = 1 - next;
+    });
+}
+
+void ReadModeSwitchSet(benchmark::State& state, Source source) {
+    SELDRINHOTKEYSET set;
+    Measure(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}}, [&] {
+        benchmark::DoNotOptimize(READSELDRINHOTKEYSET(&set));
+        benchmark::DoNotOptimize(set);
+    });
+}
+
+void WriteModeSwitchSet(benchmark::State& state, Source source) {
+    SELDRINHOTKEYSET set;
+    DEFAULTSELDRINHOTKEYSET(&set);
+    MeasureWrites(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}},
+                  [&] { benchmark::DoNotOptimize(WRITESELDRINHOTKEYSET(&set)); });
+}
+
+// One value, the section's last key, read through the settings-file service
+// as a new export call would: a check of the file, then the lookup.
+void ReadOneValue(benchmark::State& state, Source source, int nKeys) {
+    const std::string key = LastKeyName(nKeys);
+    char szValue[kValueBufferSize];
+    Measure(state, source, {{kScaleFile, ManyKeys(nKeys)}}, [&] {
+        platform::Api().BeginExportCall();
+        platform::Api().GetPrivateProfileString("Keys", key.c_str(), "", szValue, kValueBufferSize,
+                                                kScaleFile);
+        benchmark::DoNotOptimize(szValue);
+    });
+}
+
+void RegisterPair(const std::string& work,
+                  const std::function<void(benchmark::State&, Source)>& fn) {
+    benchmark::RegisterBenchmark((work + "/file").c_str(),
+                                 [fn](benchmark::State& state) { fn(state, Source::kFile); });
+    benchmark::RegisterBenchmark((work + "/memory").c_str(),
+                                 [fn](benchmark::State& state) { fn(state, Source::kMemory); });
+}
+
+void RegisterAll() {
+    const HOTKEY settingsHotkey{0, HKMOD_CTRL | HKMOD_ALT};
+    const HOTKEY displayHotkey{7, HKMOD_ALT};
+    RegisterPair("HOTKEYTOSTRING/settings_names", [=](benchmark::State& state, Source source) {
+        HotkeyToString(state, source, HKNAMES_SETTINGS, settingsHotkey);
+    });
+    RegisterPair("HOTKEYTOSTRING/display_names", [=](benchmark::State& state, Source source) {
+        HotkeyToString(state, source, HKNAMES_DISPLAY, displayHotkey);
+    });
+    RegisterPair("STRINGTOHOTKEY/settings_names", [](benchmark::State& state, Source source) {
+        StringToHotkey(state, source, HKNAMES_SETTINGS, "CTRL+ALT+left_arrow");
+    });
+    RegisterPair("STRINGTOHOTKEY/display_names", [](benchmark::State& state, Source source) {
+        StringToHotkey(state, source, HKNAMES_DISPLAY, "Strg_a+Alt_a+links_a");
+    });
+    RegisterPair("LOOKUPKEYNAME", &LookupKeyName);
+    RegisterPair("refresh_after_change", &RefreshAfterChange);
+    RegisterPair("READHOTKEYSET", &ReadHotkeySet);
+    RegisterPair("READSELDRINHOTKEYSET", &ReadModeSwitchSet);
+    RegisterPair("WRITEHOTKEYSET", &WriteHotkeySet);
+    RegisterPair("WRITESELDRINHOTKEYSET", &WriteModeSwitchSet);
+    for (int nKeys : {10, 1000, 10000}) {
+        RegisterPair("read_one_value/keys:" + std::to_string(nKeys),
+                     [nKeys](benchmark::State& state, Source source) {
+                         ReadOneValue(state, source, nKeys);
+                     });
+    }
+}
+
+// The console report, and the time per iteration and checks per call of
+// every run, for the ratios printed afterwards.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            Result& result = m_results[run.benchmark_name()];
+            result.ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            const auto checks = run.counters.find(kChecksCounter);
+            if (checks != run.counters.end()) result.checks = checks->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        std::printf("\nfile-backed / in-memory, same run:\n");
+        std::printf("  %-40s %10s %12s %12s %12s\n", "work", "ratio", "file ns", "memory ns",
+                    "checks/call");
+        for (const auto& [name, file] : m_results) {
+            const std::string suffix = "/file";
+            if (name.size() < suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string work = name.substr(0, name.size() - suffix.size());
+            const auto memory = m_results.find(work + "/memory");
+            if (memory == m_results.end() || memory->second.ns <= 0) continue;
+            std::printf("  %-40s %9.2fx %12.0f %12.0f", work.c_str(), file.ns / memory->second.ns,
+                        file.ns, memory->second.ns);
+            if (file.checks)
+                std::printf(" %12.2f\n", *file.checks);
+            else
+                std::printf(" %12s\n", "-");
+        }
+    }
+
+  private:
+    struct Result {
+        double ns = 0;
+        std::optional<double> checks;
+    };
+    std::map<std::string, Result> m_results;
+};
+
+}  // namespace
+}  // namespace varnelox::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    varnelox::bench::BenchSettings settings;
+    varnelox::bench::g_settings = &settings;
+    varnelox::bench::RegisterAll();
+    varnelox::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
