@@ -92,6 +92,16 @@ else()
   endforeach()
 endif()
 
+# The runtimes are linked in: the DLL needs only the system's own DLLs.
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(import IN LISTS imports)
+  string(REGEX REPLACE "DLL Name: " "" import "${import}")
+  string(TOUPPER "${import}" import_upper)
+  if(NOT import_upper MATCHES "^(KERNEL32|USER32|MSVCRT)\\.DLL$")
+    fail("imports ${import}, which is not a system DLL")
+  endif()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "${DLL}:\n${failures}")
 endif()

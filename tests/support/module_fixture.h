@@ -15,7 +15,9 @@ class ModuleTest : public ::testing::Test {
     ModuleTest() : m_scopedWindowsDir(m_windowsDir.Path()) { ResetModuleData(); }
     ~ModuleTest() override { ResetModuleData(); }
 
-    std::string WindowsFile(const std::string& name) const { return m_windowsDir / name; }
+    std::string WindowsFile(const std::string& name) const {
+        return (m_scopedWindowsDir.Path() / name).string();
+    }
 
     TempDir m_windowsDir;
     ScopedWindowsDir m_scopedWindowsDir;

@@ -2,15 +2,31 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace varnelox::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnelox-test-XXXXXX").string();
+#ifdef _WIN32
+    std::random_device random;
+    for (int nAttempt = 0; nAttempt < 100 && m_path.empty(); ++nAttempt) {
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("varnelox-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) m_path = candidate;
+    }
+    if (m_path.empty()) throw std::runtime_error("no temporary directory");
+#else
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varnelox-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -31,7 +47,38 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-ScopedWindowsDir::ScopedWindowsDir(const std::filesystem::path& dir) {
+#ifdef _WIN32
+namespace {
+
+const char* const kSuiteSettingsFiles[] = {"BRIMOLAX.INI", "SELDRIN.INI", "GORVANE.INI"};
+
+std::filesystem::path SystemWindowsDirectory() {
+    char szDirectory[MAX_PATH];
+    const UINT nLength = GetWindowsDirectoryA(szDirectory, sizeof szDirectory);
+    if (nLength == 0 || nLength >= sizeof szDirectory)
+        throw std::runtime_error("no Windows directory");
+    return szDirectory;
+}
+
+void RemoveSuiteSettings(const std::filesystem::path& dir) {
+    for (const char* name : kSuiteSettingsFiles) {
+        std::error_code ignored;
+        std::filesystem::remove(dir / name, ignored);
+    }
+}
+
+}  // namespace
+
+ScopedWindowsDir::ScopedWindowsDir(const std::filesystem::path&)
+    : m_path(SystemWindowsDirectory()) {
+    RemoveSuiteSettings(m_path);
+}
+
+ScopedWindowsDir::~ScopedWindowsDir() {
+    RemoveSuiteSettings(m_path);
+}
+#else
+ScopedWindowsDir::ScopedWindowsDir(const std::filesystem::path& dir) : m_path(dir) {
     if (const char* old = std::getenv("VARNELOX_WINDOWS_DIR")) {
         m_hadOld = true;
         m_old = old;
@@ -45,5 +92,6 @@ ScopedWindowsDir::~ScopedWindowsDir() {
     else
         unsetenv("VARNELOX_WINDOWS_DIR");
 }
+#endif
 
 }  // namespace varnelox::testing

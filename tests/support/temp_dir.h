@@ -8,7 +8,7 @@
 namespace varnelox::testing {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,7 +18,7 @@ public:
     // Path of a file or directory inside, as text.
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -28,13 +28,20 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
 // Points the settings service at dir for the life of the object
-// ($VARNELOX_WINDOWS_DIR), restoring the former value afterwards.
+// ($VARNELOX_WINDOWS_DIR), restoring the former value afterwards. On Windows
+// the system's own Windows directory serves instead (each test program runs
+// in a prefix of its own): the suite's settings files are removed from it at
+// the start and at the end.
 class ScopedWindowsDir {
-public:
+  public:
     explicit ScopedWindowsDir(const std::filesystem::path& dir);
     ~ScopedWindowsDir();
 
-private:
+    // The directory the library now takes for the Windows directory.
+    const std::filesystem::path& Path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
     bool m_hadOld = false;
     std::string m_old;
 };
