@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/varnelox/cli.h"
+#include "tools/varnelox/version.h"
 #include "varnelox.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     app.name("varnelox");
     app.require_subcommand(0, 1);
     app.set_help_all_flag("--help-all", "Print the help of every command");
+    app.set_version_flag("--version", &varnelox::cli::VersionText,
+                         "Print the library's version information and exit");
 
     int nExitCode = kExitDone;
     varnelox::cli::AddShowCommand(app, nExitCode);
