@@ -65,6 +65,9 @@ std::unique_ptr<LibraryCopy> LibraryCopy::Open(const std::string& modulePath, st
                      kLanguageSection, kLanguageDir);
         std::fclose(ini);
     }
+    // The linked library finds its settings directory on first use and keeps
+    // it: let it do so before the environment points at the copy's.
+    HotkeyText(LinkedLibrary(), HOTKEY{HKKEY_NONE, 0}, HKNAMES_SETTINGS);
     if (const char* lpszOld = std::getenv(kWindowsDirVariable)) copy->m_oldWindowsDir = lpszOld;
     setenv(kWindowsDirVariable, settingsDir.c_str(), 1);
     copy->m_bEnvironmentSet = true;
