@@ -197,6 +197,48 @@ inline HOTKEYSET LettersPanZoomSet() {
              {69, HKMOD_CTRL | HKMOD_ALT}}};
 }
 
+// ---- The settings-file service itself: the read forms the library uses -----
+
+struct ServiceReadCase {
+    const char* lpszName;
+    std::string file;
+    const char* lpszSection;
+    const char* lpszKey;  // null: list the section's keys
+    int16_t nSize;
+    std::string expected;  // the buffer up to and including its last zero
+    // Wine ends a cut key list with one zero where Windows ends it with two,
+    // and leaves the buffer's last byte unwritten; null: as above.
+    const char* lpszExpectedOnWine;
+    std::size_t cbExpectedOnWine;
+};
+
+inline std::vector<ServiceReadCase> ServiceReadCases() {
+    using namespace std::string_literals;
+    const std::string quotes = "[s]\r\na=\"val2\"\r\nb='val2'\r\nc=\"x'\r\nd=\"\r\ne=\" A\"\r\n";
+    const std::string keys = "[s]\r\nalpha=1\r\nbeta=\r\nALPHA=2\r\n;gamma=3\r\nno equals\r\n";
+    return {
+        {"a matching pair of quotes goes", quotes, "s", "a", 100, "val2\0"s, nullptr, 0},
+        {"single quotes go too", quotes, "s", "b", 100, "val2\0"s, nullptr, 0},
+        {"quotes that differ stay", quotes, "s", "c", 100, "\"x'\0"s, nullptr, 0},
+        {"a lone quote stays", quotes, "s", "d", 100, "\"\0"s, nullptr, 0},
+        {"a quoted value keeps its blanks", quotes, "s", "e", 100, " A\0"s, nullptr, 0},
+        {"names and values are trimmed", "[ s1 ]\r\n  k =  v v  \r\n", "s1", "k", 100, "v v\0"s,
+         nullptr, 0},
+        {"names match in any case", "[SeCtIoN]\r\nNaMe1=x\r\n", "section", "name1", 100, "x\0"s,
+         nullptr, 0},
+        {"an empty value is no default", "[s]\r\nk=\r\n", "s", "k", 100, "\0"s, nullptr, 0},
+        {"a long value is cut to size - 1", "[s]\r\nk=abcdef\r\n", "s", "k", 4, "abc\0"s, nullptr,
+         0},
+        {"CR-only lines", "[s]\rk=v\rl=w\r", "s", "l", 100, "w\0"s, nullptr, 0},
+        {"the first duplicate section wins", "[s]\r\na=1\r\n[S]\r\na=2\r\nb=3\r\n", "s", "b", 100,
+         "dflt\0"s, nullptr, 0},
+        {"every key in file order, duplicates and empty values too", keys, "s", nullptr, 100,
+         "alpha\0beta\0ALPHA\0\0"s, nullptr, 0},
+        {"a cut list ends with two zeros", keys, "s", nullptr, 9, "alpha\0b\0\0"s, "alpha\0b\0", 8},
+        {"a missing section lists nothing", keys, "t", nullptr, 100, "\0"s, nullptr, 0},
+    };
+}
+
 }  // namespace varnelox::shared
 
 #endif  // VARNELOX_TESTS_SHARED_SETTINGS_FILE_CASES_H

@@ -6,13 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platform.h"
 #include "tests/shared/settings_file_cases.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "varnelox.h"
 
 #ifdef _WIN32
-#include <windows.h>
+// The system header without the macros that share the services' names.
+#include "platform/win32/system.h"
 #endif
 
 namespace varnelox {
@@ -51,6 +53,8 @@ std::string Visible(const std::string& bytes) {
             text += "\\r";
         else if (c == '\n')
             text += "\\n\n";
+        else if (c == '\0')
+            text += "\\0";
         else
             text += c;
     }
@@ -156,6 +160,23 @@ TEST_F(SettingsFileTest, WritersLeaveTheseFiles) {
             bWine && c.lpszAfterOnWine != nullptr ? c.lpszAfterOnWine : c.after;
         EXPECT_EQ(Visible(testing::ReadFile(WindowsFile(c.lpszFile))), Visible(expected));
         ExpectReadsBack(c.writer);
+    }
+}
+
+TEST_F(SettingsFileTest, ServiceReadsHandWrittenFiles) {
+    const bool bWine = RunningUnderWine();
+    const std::string file = WindowsFile("BRIMOLAX.INI");
+    for (const auto& c : shared::ServiceReadCases()) {
+        SCOPED_TRACE(c.lpszName);
+        WriteSettings("BRIMOLAX.INI", c.file);
+        std::string buffer(static_cast<std::size_t>(c.nSize), '#');
+        platform::Api().BeginExportCall();
+        platform::Api().GetPrivateProfileString(c.lpszSection, c.lpszKey, c.lpszKey ? "dflt" : "",
+                                                buffer.data(), c.nSize, file.c_str());
+        const std::string expected = bWine && c.lpszExpectedOnWine != nullptr
+                                         ? std::string(c.lpszExpectedOnWine, c.cbExpectedOnWine)
+                                         : c.expected;
+        EXPECT_EQ(Visible(buffer.substr(0, expected.size())), Visible(expected));
     }
 }
 
