@@ -59,7 +59,7 @@ SettingsFile SuiteFile() {
 // life of the object.
 class Settings {
   public:
-    Settings(Source source, const SettingsFiles& files) : m_source(source) {
+    Settings(Source source, const SettingsFiles& files) {
         if (source == Source::kMemory) {
             m_memory.emplace();
             MemorySettings::Clear();
@@ -75,15 +75,15 @@ class Settings {
     // Starts counting the checks made against the disk.
     void StartCounting() { m_checksBefore = posix::ProfileFileChecks(); }
 
+    // Both halves of a pair report, so that they print as one table; settings
+    // in memory come to 0.
     void ReportChecks(benchmark::State& state) const {
-        if (m_source != Source::kFile) return;
         state.counters[kChecksCounter] =
             benchmark::Counter(static_cast<double>(posix::ProfileFileChecks() - m_checksBefore),
                                benchmark::Counter::kAvgIterations);
     }
 
   private:
-    Source m_source;
     std::optional<MemorySettings> m_memory;
     std::uint64_t m_checksBefore = 0;
 };
@@ -253,6 +253,9 @@ void RegisterAll() {
 // every run, for the ratios printed afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the figures are read by people and by scripts alike.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;

@@ -44,3 +44,7 @@ if(VARNELOX_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
+
+if(VARNELOX_BUILD_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/windows/CMakeLists.txt)
+  add_subdirectory(bench/windows)
+endif()

@@ -57,14 +57,20 @@ struct Exports {
 #if defined(_WIN32)
 constexpr const char* kDefaultLibrary = "VARNELOX.DLL";
 
+// GetProcAddress gives a generic function pointer; through void(*)() the cast
+// to the export's own type is a plain one.
+template <typename Function>
+Function ExportOf(HMODULE hModule, const char* lpszName) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(hModule, lpszName)));
+}
+
 std::optional<Exports> LoadExports(const std::string& library) {
     HMODULE hModule = LoadLibraryA(library.c_str());
     if (hModule == nullptr) return std::nullopt;
     Exports exports;
-    exports.pfnHotkeyToString =
-        reinterpret_cast<HotkeyToStringFn>(GetProcAddress(hModule, "HOTKEYTOSTRING"));
-    exports.pfnReadHotkeySet =
-        reinterpret_cast<ReadHotkeySetFn>(GetProcAddress(hModule, "READHOTKEYSET"));
+    exports.pfnHotkeyToString = ExportOf<HotkeyToStringFn>(hModule, "HOTKEYTOSTRING");
+    exports.pfnReadHotkeySet = ExportOf<ReadHotkeySetFn>(hModule, "READHOTKEYSET");
     return exports;
 }
 
