@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,14 +68,29 @@ void RemoveSuiteSettings(const std::filesystem::path& dir) {
     }
 }
 
+std::set<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
+    std::set<std::filesystem::path> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+        if (entry.is_regular_file(ignored)) files.insert(entry.path());
+    }
+    return files;
+}
+
 }  // namespace
 
+// Settings files that a test leaves in the Windows directory go with it.
 ScopedWindowsDir::ScopedWindowsDir(const std::filesystem::path&)
     : m_path(SystemWindowsDirectory()) {
     RemoveSuiteSettings(m_path);
+    m_filesBefore = FilesIn(m_path);
 }
 
 ScopedWindowsDir::~ScopedWindowsDir() {
+    for (const auto& file : FilesIn(m_path)) {
+        std::error_code ignored;
+        if (m_filesBefore.count(file) == 0) std::filesystem::remove(file, ignored);
+    }
     RemoveSuiteSettings(m_path);
 }
 #else

@@ -3,6 +3,7 @@
 #define VARNELOX_TESTS_SUPPORT_TEMP_DIR_H
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace varnelox::testing {
@@ -31,7 +32,7 @@ std::string ReadFile(const std::filesystem::path& path);
 // ($VARNELOX_WINDOWS_DIR), restoring the former value afterwards. On Windows
 // the system's own Windows directory serves instead (each test program runs
 // in a prefix of its own): the suite's settings files are removed from it at
-// the start and at the end.
+// the start, and every file the test added at the end.
 class ScopedWindowsDir {
   public:
     explicit ScopedWindowsDir(const std::filesystem::path& dir);
@@ -42,6 +43,7 @@ class ScopedWindowsDir {
 
   private:
     std::filesystem::path m_path;
+    std::set<std::filesystem::path> m_filesBefore;  // Windows: what the test found
     bool m_hadOld = false;
     std::string m_old;
 };
