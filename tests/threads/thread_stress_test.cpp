@@ -110,6 +110,19 @@ HWND ThreadDialog(int nThread) {
 
 // ---- The calls ------------------------------------------------------------
 
+// Where a result first differs from the expected one, with a little text
+// around it: short enough for a failure message.
+std::string Difference(const std::string& result, const std::string& expected) {
+    constexpr std::size_t kBefore = 30;
+    constexpr std::size_t kShown = 80;
+    const auto [mismatch, ignored] =
+        std::mismatch(result.begin(), result.end(), expected.begin(), expected.end());
+    const std::size_t nAt = static_cast<std::size_t>(mismatch - result.begin());
+    const std::size_t nFrom = nAt > kBefore ? nAt - kBefore : 0;
+    return "at " + std::to_string(nAt) + ": got \"" + result.substr(nFrom, kShown) +
+           "\", alone \"" + expected.substr(nFrom, kShown) + "\"";
+}
+
 std::string Show(const HOTKEY& hotkey) {
     return std::to_string(hotkey.nKeyIndex) + "/" + std::to_string(hotkey.wModifiers);
 }
@@ -402,8 +415,8 @@ TEST_F(ThreadStressTest, EveryCallGivesWhatItGivesAlone) {
                 for (std::size_t i : order) {
                     const std::string result = calls[i].run(nThread);
                     if (result != expected[i]) {
-                        failures[nThread].push_back(calls[i].name + ": got \"" + result +
-                                                    "\", alone \"" + expected[i] + "\"");
+                        failures[nThread].push_back(calls[i].name + " " +
+                                                    Difference(result, expected[i]));
                     }
                 }
             }
