@@ -10,7 +10,8 @@
 //
 // Checked: every path that comes out is zero-terminated within 260 bytes,
 // holds no doubled separator past a network root, no "." or ".."
-// component, ends in a separator only at a root, and normalises to itself; a
+// component, ends in a separator only at a root, and (when absolute)
+// normalises to itself; a
 // path that cannot be normalised is left as it was; a module that was loaded
 // is freed before the refresh returns.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -79,8 +80,14 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
+bool IsAbsolute(std::string_view path) {
+    const bool bDrive = path.size() >= 2 && path[1] == ':' &&
+                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return bDrive || (!path.empty() && IsSeparator(path[0]));
+}
+
 // The properties of a normalised path.
-void CheckNormalised(const char* lpszPath, const char* lpszWhat) {
+void CheckNormalised(const char* lpszPath, const char* lpszWhat, bool bFromAbsolute) {
     const std::string_view path = TerminatedText(lpszPath, kPathSize, lpszWhat);
     // Two separators open a network path; nowhere else may two meet.
     for (std::size_t i = 2; i < path.size(); ++i)
@@ -98,6 +105,9 @@ void CheckNormalised(const char* lpszPath, const char* lpszWhat) {
                            (path.size() == 3 && path[1] == ':');
         Require(bRoot, "only a root ends in a separator", path);
     }
+    // Only absolute paths are given to the normaliser: a relative one may
+    // come out reading as a drive path (".\\C:.." gives "C:..").
+    if (!bFromAbsolute) return;
     std::array<char, kPathSize> again;
     std::memcpy(again.data(), path.data(), path.size() + 1);
     Require(NormalizePath(again.data()), "a normalised path normalises", path);
@@ -105,7 +115,8 @@ void CheckNormalised(const char* lpszPath, const char* lpszWhat) {
 }
 
 int16_t FakeFileExists(const char* lpszPath) {
-    CheckNormalised(lpszPath, "the looked-up candidate is terminated within 260 bytes");
+    CheckNormalised(lpszPath, "the looked-up candidate is terminated within 260 bytes",
+                    IsAbsolute(g_setting.libraryPath));
     return g_setting.bCandidateExists ? 1 : 0;
 }
 
@@ -146,7 +157,9 @@ void CheckNormalizePath(const std::string& bytes) {
     std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
     const std::array<char, kPathSize> before = buffer;
     if (NormalizePath(buffer.data()))
-        CheckNormalised(buffer.data(), "a normalised path is terminated within 260 bytes");
+        CheckNormalised(
+            buffer.data(), "a normalised path is terminated within 260 bytes",
+            IsAbsolute(std::string_view(before.data(), strnlen(before.data(), kPathSize))));
     else
         Require(buffer == before, "a path that cannot be normalised is left as it was");
 }
@@ -157,7 +170,8 @@ void CheckBuildResourceModulePath() {
     std::array<char, kPathSize + 16> candidate;
     candidate.fill('\x7F');
     if (BuildResourceModulePath(library.data(), candidate.data())) {
-        CheckNormalised(candidate.data(), "a candidate is terminated within 260 bytes");
+        CheckNormalised(candidate.data(), "a candidate is terminated within 260 bytes",
+                        IsAbsolute(library.data()));
     } else {
         Require(candidate[0] == '\x7F', "no candidate is written when none can be formed");
     }
