@@ -10,13 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "module/export_call.h"
 #include "module/ordinals.h"
 #include "module/text.h"
-#include "platform/langmodule/resource_strings.h"
+#include "platform/language_modules.h"
 #include "platform/platform.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/profile.h"
@@ -30,36 +29,11 @@ namespace {
 // modules take their name from it.
 constexpr const char* kModuleFileName = "VARNELOX.DLL";
 
-// LoadLibrary error codes: the file was not found, or is no module.
-constexpr platform::ModuleHandle kErrorFileNotFound = 2;
-constexpr platform::ModuleHandle kErrorBadFormat = 11;
-
 // An object inside the library; its address is the library's instance.
 const char g_cInstanceAnchor = 0;
 
 platform::ModuleHandle OwnInstance() {
     return reinterpret_cast<platform::ModuleHandle>(&g_cInstanceAnchor);
-}
-
-struct LoadedModule {
-    langmodule::ResourceStrings strings;
-    std::string path;
-};
-
-// Modules handed out by LoadLibrary and not yet freed: a handle is only
-// trusted while it is in this set.
-std::mutex g_modulesLock;
-std::set<const LoadedModule*> g_liveModules;
-
-const LoadedModule* FindLoaded(platform::ModuleHandle hModule) {
-    const auto* module = reinterpret_cast<const LoadedModule*>(hModule);
-    return g_liveModules.count(module) != 0 ? module : nullptr;
-}
-
-int16_t CopyOut(const std::string& text, char* lpszBuffer, int16_t nSize) {
-    if (nSize <= 0 || lpszBuffer == nullptr) return 0;
-    text::CopyText(lpszBuffer, static_cast<std::size_t>(nSize), text.c_str());
-    return static_cast<int16_t>(std::strlen(lpszBuffer));
 }
 
 std::string OwnModulePath() {
@@ -74,15 +48,11 @@ std::string OwnModulePath() {
 }
 
 int16_t GetModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int16_t nSize) {
-    std::string path;
-    if (hModule == OwnInstance()) {
-        path = OwnModulePath();
-    } else {
-        std::lock_guard<std::mutex> guard(g_modulesLock);
-        if (const LoadedModule* module = FindLoaded(hModule)) path = module->path;
-    }
+    const std::string path = hModule == OwnInstance()
+                                 ? OwnModulePath()
+                                 : platform::LanguageModulePath(hModule).value_or("");
     if (path.empty() || nSize <= 0 || path.size() >= static_cast<std::size_t>(nSize)) return 0;
-    return CopyOut(path, lpszBuffer, nSize);
+    return platform::CopyTextOut(path, lpszBuffer, nSize);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -96,21 +66,12 @@ int16_t FileExists(const char* lpszPath) {
 
 platform::ModuleHandle LoadLibrary(const char* lpszPath) {
     const std::string path = ResolvePathIgnoringCase(lpszPath);
-    if (!IsRegularFile(path)) return kErrorFileNotFound;
-    auto strings = langmodule::ResourceStrings::FromFile(path);
-    if (!strings) return kErrorBadFormat;
-    auto* module = new LoadedModule{std::move(*strings), path};
-    std::lock_guard<std::mutex> guard(g_modulesLock);
-    g_liveModules.insert(module);
-    return reinterpret_cast<platform::ModuleHandle>(module);
+    if (!IsRegularFile(path)) return platform::kErrorFileNotFound;
+    return platform::LoadLanguageModule(path);
 }
 
 void FreeLibrary(platform::ModuleHandle hModule) {
-    std::lock_guard<std::mutex> guard(g_modulesLock);
-    const LoadedModule* module = FindLoaded(hModule);
-    if (module == nullptr) return;
-    g_liveModules.erase(module);
-    delete module;
+    platform::FreeLanguageModule(hModule);
 }
 
 int16_t LoadString(platform::ModuleHandle hModule, uint16_t wId, char* lpszBuffer, int16_t nSize) {
@@ -118,12 +79,9 @@ int16_t LoadString(platform::ModuleHandle hModule, uint16_t wId, char* lpszBuffe
     if (hModule == OwnInstance()) {
         if (const char* builtin = resources::FindBuiltinString(wId)) text = builtin;
     } else {
-        std::lock_guard<std::mutex> guard(g_modulesLock);
-        if (const LoadedModule* module = FindLoaded(hModule)) {
-            if (const std::string* found = module->strings.Find(wId)) text = *found;
-        }
+        text = platform::LanguageModuleString(hModule, wId);
     }
-    return CopyOut(text, lpszBuffer, nSize);
+    return platform::CopyTextOut(text, lpszBuffer, nSize);
 }
 
 void UnlockSegment(int16_t) {

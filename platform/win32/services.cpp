@@ -3,13 +3,10 @@
 // way: a candidate file is read as data by the shared resource reader and
 // never loaded as code, so a hostile file cannot run anything in a client.
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "module/text.h"
-#include "platform/langmodule/resource_strings.h"
+#include "platform/language_modules.h"
 #include "platform/platform.h"
 #include "platform/win32/module_instance.h"
 #include "platform/win32/system.h"
@@ -22,9 +19,8 @@ namespace varnelox::win32 {
 
 namespace {
 
-// LoadLibrary error codes: the file was not found, or is no module.
-constexpr platform::ModuleHandle kErrorFileNotFound = ERROR_FILE_NOT_FOUND;
-constexpr platform::ModuleHandle kErrorBadFormat = ERROR_BAD_FORMAT;
+static_assert(platform::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(platform::kErrorBadFormat == ERROR_BAD_FORMAT);
 
 // The instance the system handed DllMain; 0 until then.
 HINSTANCE g_hOwnInstance = nullptr;
@@ -35,28 +31,6 @@ HINSTANCE OwnInstanceHandle() {
 
 platform::ModuleHandle OwnInstance() {
     return reinterpret_cast<platform::ModuleHandle>(OwnInstanceHandle());
-}
-
-// A language module read as data.
-struct LoadedModule {
-    langmodule::ResourceStrings strings;
-    std::string path;
-};
-
-// Modules handed out by LoadLibrary and not yet freed: a handle is only
-// trusted while it is in this set.
-std::mutex g_modulesLock;
-std::set<const LoadedModule*> g_liveModules;
-
-const LoadedModule* FindLoaded(platform::ModuleHandle hModule) {
-    const auto* module = reinterpret_cast<const LoadedModule*>(hModule);
-    return g_liveModules.count(module) != 0 ? module : nullptr;
-}
-
-int16_t CopyOut(const std::string& text, char* lpszBuffer, int16_t nSize) {
-    if (nSize <= 0 || lpszBuffer == nullptr) return 0;
-    text::CopyText(lpszBuffer, static_cast<std::size_t>(nSize), text.c_str());
-    return static_cast<int16_t>(std::strlen(lpszBuffer));
 }
 
 int16_t ReadProfileString(const char* lpszSection, const char* lpszKey, const char* lpszDefault,
@@ -95,13 +69,9 @@ int16_t ModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int16_t
         }
         return static_cast<int16_t>(nLength);
     }
-    std::string path;
-    {
-        std::lock_guard<std::mutex> guard(g_modulesLock);
-        if (const LoadedModule* module = FindLoaded(hModule)) path = module->path;
-    }
+    const std::string path = platform::LanguageModulePath(hModule).value_or("");
     if (path.empty() || path.size() >= static_cast<std::size_t>(nSize)) return 0;
-    return CopyOut(path, lpszBuffer, nSize);
+    return platform::CopyTextOut(path, lpszBuffer, nSize);
 }
 
 bool IsFile(const char* lpszPath) {
@@ -115,21 +85,12 @@ int16_t FileExists(const char* lpszPath) {
 }
 
 platform::ModuleHandle LoadResourceModule(const char* lpszPath) {
-    if (lpszPath == nullptr || !IsFile(lpszPath)) return kErrorFileNotFound;
-    auto strings = langmodule::ResourceStrings::FromFile(lpszPath);
-    if (!strings) return kErrorBadFormat;
-    auto* module = new LoadedModule{std::move(*strings), lpszPath};
-    std::lock_guard<std::mutex> guard(g_modulesLock);
-    g_liveModules.insert(module);
-    return reinterpret_cast<platform::ModuleHandle>(module);
+    if (lpszPath == nullptr || !IsFile(lpszPath)) return platform::kErrorFileNotFound;
+    return platform::LoadLanguageModule(lpszPath);
 }
 
 void FreeResourceModule(platform::ModuleHandle hModule) {
-    std::lock_guard<std::mutex> guard(g_modulesLock);
-    const LoadedModule* module = FindLoaded(hModule);
-    if (module == nullptr) return;
-    g_liveModules.erase(module);
-    delete module;
+    platform::FreeLanguageModule(hModule);
 }
 
 int16_t LoadResourceString(platform::ModuleHandle hModule, uint16_t wId, char* lpszBuffer,
@@ -140,14 +101,7 @@ int16_t LoadResourceString(platform::ModuleHandle hModule, uint16_t wId, char* l
         lpszBuffer[0] = '\0';
         return static_cast<int16_t>(::LoadStringA(OwnInstanceHandle(), wId, lpszBuffer, nSize));
     }
-    std::string text;
-    {
-        std::lock_guard<std::mutex> guard(g_modulesLock);
-        if (const LoadedModule* module = FindLoaded(hModule)) {
-            if (const std::string* found = module->strings.Find(wId)) text = *found;
-        }
-    }
-    return CopyOut(text, lpszBuffer, nSize);
+    return platform::CopyTextOut(platform::LanguageModuleString(hModule, wId), lpszBuffer, nSize);
 }
 
 void UnlockDataSegment(int16_t) {
