@@ -295,15 +295,10 @@ void CheckServiceKeyList(const IniDocument& model, const std::string& section) {
                 "a key list ends in its buffer");
     }
     // Names go out as they are stored, each followed by a zero; a name that
-    // holds a zero byte reads as two names (and an empty piece ends the list).
-    std::string bytes;
-    for (std::string_view key : model.KeyNames(section)) bytes.append(key).push_back('\0');
+    // holds a zero byte cannot be handed out as text and is passed over.
     std::vector<std::string> expected;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::string name = CutAtZero(bytes.substr(at));
-        if (name.empty()) break;
-        expected.push_back(name);
-        at += name.size() + 1;
+    for (std::string_view key : model.KeyNames(section)) {
+        if (key.find('\0') == std::string_view::npos) expected.emplace_back(key);
     }
     Require(listed.size() <= expected.size(), "no more keys listed than the section has", section);
     for (std::size_t i = 0; i < listed.size(); ++i) {

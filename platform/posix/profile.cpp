@@ -320,6 +320,9 @@ int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffe
     }
     std::size_t used = 0;
     for (std::string_view name : names) {
+        // A name with a zero byte in it cannot be asked for by name, and in the
+        // list it would read as two names, or end the list early.
+        if (name.find('\0') != std::string_view::npos) continue;
         if (used + name.size() + 2 > capacity) {
             const std::size_t room = capacity - 2 - used;
             std::memcpy(lpszBuffer + used, name.data(), std::min(room, name.size()));

@@ -203,12 +203,10 @@ TEST_F(HostileSettingsTest, ModeSwitchFiles) {
     }
 }
 
-// A key name that holds a zero byte cannot be handed out as text. Today it
-// is listed as it stands, so the walk sees it as two names, or as the empty
-// name that ends the list when the zero comes first: every key after it is
-// lost to the reader although the file still holds it. The sound reading
-// passes over such a name and goes on with the next.
-TEST_F(HostileSettingsTest, DISABLED_KeyNameWithZeroByteHidesNoLaterKey) {
+// A key name that holds a zero byte cannot be handed out as text: listed as
+// it stands, the walk would see two names, or the empty name that ends the
+// list, and lose every key after it. The list passes over such a name.
+TEST_F(HostileSettingsTest, KeyNameWithZeroByteHidesNoLaterKey) {
     WriteFile(WindowsFile("SELDRIN.INI"),
               Bytes("[AssignableKeys]\r\nALT+F9=640x480,640x480,2\r\n\0ALT+F10=1x2\r\n"
                     "ALT+F11=800x600,800x600,6\r\n"));
