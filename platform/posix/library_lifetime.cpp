@@ -3,5 +3,7 @@
 #include "module/export_call.h"
 
 namespace {
-__attribute__((destructor)) void RunExitRoutineAtUnload() { varnelox::RunExitRoutine(); }
+__attribute__((destructor)) void RunExitRoutineAtUnload() {
+    varnelox::RunExitRoutine();
+}
 }  // namespace

@@ -9,7 +9,7 @@
 namespace varnelox::testing {
 
 class ScopedServices {
-public:
+  public:
     ScopedServices() : m_services(platform::NativeServices()) {
         platform::InstallServices(&m_services);
     }
@@ -19,7 +19,7 @@ public:
 
     platform::Services* operator->() { return &m_services; }
 
-private:
+  private:
     platform::Services m_services;
 };
 
