@@ -1,0 +1,23 @@
+# Fails when a tracked C or C++ file is not in the project's format.
+execute_process(COMMAND git ls-files "*.c" "*.cc" "*.cpp" "*.h" "*.hpp"
+                WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE files RESULT_VARIABLE git_result)
+if(NOT git_result EQUAL 0)
+  message(STATUS "not a git checkout: format check skipped")
+  return()
+endif()
+string(REPLACE "\n" ";" files "${files}")
+set(unformatted "")
+foreach(file IN LISTS files)
+  if(file STREQUAL "")
+    continue()
+  endif()
+  execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${file}
+                  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    list(APPEND unformatted ${file})
+  endif()
+endforeach()
+if(unformatted)
+  list(JOIN unformatted "\n  " listed)
+  message(FATAL_ERROR "not in the project format (clang-format -i):\n  ${listed}")
+endif()
