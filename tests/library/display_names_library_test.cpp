@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/langmodule/module_writer.h"
+#include "tests/support/language_modules.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +105,22 @@ TEST_F(DisplayNamesTest, LanguageModulesOfBothFormatsServe) {
         char szName[] = "rech";
         EXPECT_EQ(library->LOOKUPKEYNAME(szName, kDisplay), 1);
     }
+}
+
+// A module made by the Windows resource tools themselves, not by our writer.
+TEST_F(DisplayNamesTest, ModuleBuiltByTheWindowsResourceToolsServes) {
+    const std::optional<MingwToolchain> tools = FindMingwToolchain();
+    if (!tools) GTEST_SKIP() << "the mingw-w64 toolchain is not installed";
+    std::string script = "STRINGTABLE\nBEGIN\n";
+    for (const auto& [id, text] : GermanNames())
+        script += "  " + std::to_string(id) + ", \"" + text + "\"\n";
+    script += "END\n";
+    const std::filesystem::path dll = m_root.Path() / "lib" / "suite" / "LANG" / "VARNELO_.DLL";
+    std::filesystem::create_directories(dll.parent_path());
+    std::string log;
+    ASSERT_TRUE(BuildWindresModule(*tools, script, dll, &log)) << log;
+    SelectLanguage("LANG");
+    EXPECT_EQ(ShownNames(), GermanNames());
 }
 
 TEST_F(DisplayNamesTest, ModuleIsFoundWithoutRegardToCase) {
