@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/langmodule/module_writer.h"
+#include "platform/profile/profile_calls.h"
 
 namespace varnelox::bench {
 
@@ -50,49 +51,20 @@ std::map<std::string, profile::IniDocument>& Documents() {
     return documents;
 }
 
-int16_t CopyCut(std::string_view text, char* lpszBuffer, int16_t nSize) {
-    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(nSize - 1));
-    std::memcpy(lpszBuffer, text.data(), count);
-    lpszBuffer[count] = '\0';
-    return static_cast<int16_t>(count);
-}
-
-// Names, each zero-terminated, then one more zero; cut where they do not fit.
-int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffer, int16_t nSize) {
-    std::string list;
-    for (std::string_view name : names) list.append(name).push_back('\0');
-    const std::size_t capacity = static_cast<std::size_t>(nSize);
-    if (list.size() + 1 > capacity) list.resize(capacity >= 2 ? capacity - 2 : 0);
-    std::memcpy(lpszBuffer, list.data(), list.size());
-    lpszBuffer[list.size()] = '\0';
-    if (list.size() + 1 < capacity) lpszBuffer[list.size() + 1] = '\0';
-    return static_cast<int16_t>(list.size());
-}
-
 int16_t MemoryRead(const char* lpszSection, const char* lpszKey, const char* lpszDefault,
                    char* lpszBuffer, int16_t nSize, const char* lpszFile) {
-    if (lpszBuffer == nullptr || nSize <= 0 || lpszFile == nullptr) return 0;
-    const profile::IniDocument& document = MemorySettings::Document(lpszFile);
-    if (lpszSection == nullptr) return CopyNameList(document.SectionNames(), lpszBuffer, nSize);
-    if (lpszKey == nullptr) return CopyNameList(document.KeyNames(lpszSection), lpszBuffer, nSize);
-    const std::optional<std::string_view> value = document.FindValue(lpszSection, lpszKey);
-    return CopyCut(value ? *value : std::string_view(lpszDefault ? lpszDefault : ""), lpszBuffer,
-                   nSize);
+    if (lpszFile == nullptr) return 0;
+    return profile::ReadFromDocument(&MemorySettings::Document(lpszFile), lpszSection, lpszKey,
+                                     lpszDefault, lpszBuffer, nSize);
 }
 
 int16_t MemoryWrite(const char* lpszSection, const char* lpszKey, const char* lpszValue,
                     const char* lpszFile) {
     if (lpszFile == nullptr || lpszSection == nullptr) return 0;
-    profile::IniDocument& document = MemorySettings::Document(lpszFile);
-    if (lpszKey == nullptr) {
-        document.DeleteSection(lpszSection);
-    } else if (lpszValue == nullptr) {
-        document.DeleteKey(lpszSection, lpszKey);
-    } else {
-        if (!profile::IniDocument::CanStore(lpszSection, lpszKey, lpszValue)) return 0;
-        document.SetValue(lpszSection, lpszKey, lpszValue);
-    }
-    return 1;
+    return profile::ApplyWrite(MemorySettings::Document(lpszFile), lpszSection, lpszKey,
+                               lpszValue) == profile::WriteOutcome::kRefused
+               ? 0
+               : 1;
 }
 
 void NoExportCallCheck() {}

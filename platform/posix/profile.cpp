@@ -19,6 +19,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/profile/ini_document.h"
+#include "platform/profile/profile_calls.h"
 
 namespace varnelox::posix {
 
@@ -303,41 +304,6 @@ ProfileCache& Cache() {
 // ---------------------------------------------------------------------------
 // Copying into the caller's buffer
 
-int16_t CopyCut(std::string_view text, char* lpszBuffer, int16_t nSize) {
-    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(nSize - 1));
-    std::memcpy(lpszBuffer, text.data(), count);
-    lpszBuffer[count] = '\0';
-    return static_cast<int16_t>(count);
-}
-
-// Names, each zero-terminated, then one more zero. When they do not fit, the
-// last name that starts is cut and the buffer ends with two zeros.
-int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffer, int16_t nSize) {
-    const std::size_t capacity = static_cast<std::size_t>(nSize);
-    if (capacity < 2) {
-        lpszBuffer[0] = '\0';
-        return 0;
-    }
-    std::size_t used = 0;
-    for (std::string_view name : names) {
-        // A name with a zero byte in it cannot be asked for by name, and in the
-        // list it would read as two names, or end the list early.
-        if (name.find('\0') != std::string_view::npos) continue;
-        if (used + name.size() + 2 > capacity) {
-            const std::size_t room = capacity - 2 - used;
-            std::memcpy(lpszBuffer + used, name.data(), std::min(room, name.size()));
-            lpszBuffer[capacity - 2] = '\0';
-            lpszBuffer[capacity - 1] = '\0';
-            return static_cast<int16_t>(capacity - 2);
-        }
-        std::memcpy(lpszBuffer + used, name.data(), name.size());
-        used += name.size();
-        lpszBuffer[used++] = '\0';
-    }
-    lpszBuffer[used] = '\0';
-    return static_cast<int16_t>(used);
-}
-
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -438,16 +404,10 @@ bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lps
     const bool existed = outcome == ReadOutcome::kRead;
 
     auto document = std::make_shared<IniDocument>(IniDocument::Parse(contents.bytes));
-    bool changed;
-    if (lpszKey == nullptr) {
-        changed = document->DeleteSection(lpszSection);
-    } else if (lpszValue == nullptr) {
-        changed = document->DeleteKey(lpszSection, lpszKey);
-    } else {
-        document->SetValue(lpszSection, lpszKey, lpszValue);
-        changed = true;
-    }
-    if (!changed) return true;
+    const profile::WriteOutcome written =
+        profile::ApplyWrite(*document, lpszSection, lpszKey, lpszValue);
+    if (written == profile::WriteOutcome::kRefused) return false;
+    if (written == profile::WriteOutcome::kUnchanged) return true;
     const std::string bytes = document->Serialize();
     if (existed && bytes == contents.bytes) return true;
 
@@ -469,17 +429,8 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
     const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
     const std::shared_ptr<const IniDocument> document =
         path.empty() ? nullptr : Cache().Document(path);
-    if (lpszSection == nullptr)
-        return CopyNameList(document ? document->SectionNames() : std::vector<std::string_view>{},
-                            lpszBuffer, nSize);
-    if (lpszKey == nullptr)
-        return CopyNameList(
-            document ? document->KeyNames(lpszSection) : std::vector<std::string_view>{},
-            lpszBuffer, nSize);
-    std::optional<std::string_view> value;
-    if (document) value = document->FindValue(lpszSection, lpszKey);
-    return CopyCut(value ? *value : std::string_view(lpszDefault ? lpszDefault : ""), lpszBuffer,
-                   nSize);
+    return profile::ReadFromDocument(document.get(), lpszSection, lpszKey, lpszDefault, lpszBuffer,
+                                     nSize);
 }
 
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
@@ -495,8 +446,8 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
     if (lpszBuffer == nullptr || nSize == 0) return 0;
     const std::string directory = WindowsDirectoryPath();
-    return static_cast<uint16_t>(
-        CopyCut(directory, lpszBuffer, static_cast<int16_t>(std::min<uint16_t>(nSize, INT16_MAX))));
+    return static_cast<uint16_t>(profile::CopyCut(
+        directory, lpszBuffer, static_cast<int16_t>(std::min<uint16_t>(nSize, INT16_MAX))));
 }
 
 void BeginExportCall() {

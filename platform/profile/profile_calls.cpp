@@ -1,0 +1,71 @@
+#include "platform/profile/profile_calls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace varnelox::profile {
+
+int16_t CopyCut(std::string_view text, char* lpszBuffer, int16_t nSize) {
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(nSize - 1));
+    std::memcpy(lpszBuffer, text.data(), count);
+    lpszBuffer[count] = '\0';
+    return static_cast<int16_t>(count);
+}
+
+int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffer, int16_t nSize) {
+    const std::size_t capacity = static_cast<std::size_t>(nSize);
+    if (capacity < 2) {
+        lpszBuffer[0] = '\0';
+        return 0;
+    }
+    std::size_t used = 0;
+    for (std::string_view name : names) {
+        // A name with a zero byte in it cannot be asked for by name, and in the
+        // list it would read as two names, or end the list early.
+        if (name.find('\0') != std::string_view::npos) continue;
+        if (used + name.size() + 2 > capacity) {
+            const std::size_t room = capacity - 2 - used;
+            std::memcpy(lpszBuffer + used, name.data(), std::min(room, name.size()));
+            lpszBuffer[capacity - 2] = '\0';
+            lpszBuffer[capacity - 1] = '\0';
+            return static_cast<int16_t>(capacity - 2);
+        }
+        std::memcpy(lpszBuffer + used, name.data(), name.size());
+        used += name.size();
+        lpszBuffer[used++] = '\0';
+    }
+    lpszBuffer[used] = '\0';
+    return static_cast<int16_t>(used);
+}
+
+int16_t ReadFromDocument(const IniDocument* pDocument, const char* lpszSection, const char* lpszKey,
+                         const char* lpszDefault, char* lpszBuffer, int16_t nSize) {
+    if (lpszBuffer == nullptr || nSize <= 0) return 0;
+    if (lpszSection == nullptr)
+        return CopyNameList(pDocument ? pDocument->SectionNames() : std::vector<std::string_view>{},
+                            lpszBuffer, nSize);
+    if (lpszKey == nullptr)
+        return CopyNameList(
+            pDocument ? pDocument->KeyNames(lpszSection) : std::vector<std::string_view>{},
+            lpszBuffer, nSize);
+    std::optional<std::string_view> value;
+    if (pDocument) value = pDocument->FindValue(lpszSection, lpszKey);
+    return CopyCut(value ? *value : std::string_view(lpszDefault ? lpszDefault : ""), lpszBuffer,
+                   nSize);
+}
+
+WriteOutcome ApplyWrite(IniDocument& document, const char* lpszSection, const char* lpszKey,
+                        const char* lpszValue) {
+    if (lpszKey == nullptr)
+        return document.DeleteSection(lpszSection) ? WriteOutcome::kChanged
+                                                   : WriteOutcome::kUnchanged;
+    if (lpszValue == nullptr)
+        return document.DeleteKey(lpszSection, lpszKey) ? WriteOutcome::kChanged
+                                                        : WriteOutcome::kUnchanged;
+    if (!IniDocument::CanStore(lpszSection, lpszKey, lpszValue)) return WriteOutcome::kRefused;
+    document.SetValue(lpszSection, lpszKey, lpszValue);
+    return WriteOutcome::kChanged;
+}
+
+}  // namespace varnelox::profile
