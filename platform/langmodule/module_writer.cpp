@@ -64,6 +64,26 @@ bool Fail(std::string* pError, std::string message) {
     return false;
 }
 
+// Each block of strings in its module format's encoding, in block order.
+using EncodedBlocks = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+using BlockEncoder = std::optional<std::vector<std::uint8_t>> (*)(std::uint32_t, const Block&,
+                                                                  std::string*);
+
+std::optional<EncodedBlocks> EncodeBlocks(const StringMap& strings, BlockEncoder encode,
+                                          std::string* pError) {
+    if (strings.empty()) {
+        Fail(pError, "no strings to write");
+        return std::nullopt;
+    }
+    EncodedBlocks blocks;
+    for (const auto& [nBlock, block] : GroupIntoBlocks(strings)) {
+        std::optional<std::vector<std::uint8_t>> data = encode(nBlock, block, pError);
+        if (!data) return std::nullopt;
+        blocks.emplace_back(nBlock, std::move(*data));
+    }
+    return blocks;
+}
+
 std::string IdText(std::uint32_t nBlock, std::size_t index) {
     return std::to_string((nBlock - kFirstStringBlock) * kStringsPerBlock + index);
 }
@@ -115,16 +135,9 @@ std::optional<std::vector<std::uint8_t>> EncodeNeBlock(std::uint32_t nBlock, con
 
 std::optional<std::vector<std::uint8_t>> BuildNeModule(const StringMap& strings,
                                                        std::string* pError) {
-    if (strings.empty()) {
-        Fail(pError, "no strings to write");
-        return std::nullopt;
-    }
-    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> blocks;
-    for (const auto& [nBlock, block] : GroupIntoBlocks(strings)) {
-        std::optional<std::vector<std::uint8_t>> data = EncodeNeBlock(nBlock, block, pError);
-        if (!data) return std::nullopt;
-        blocks.emplace_back(nBlock, std::move(*data));
-    }
+    std::optional<EncodedBlocks> encoded = EncodeBlocks(strings, &EncodeNeBlock, pError);
+    if (!encoded) return std::nullopt;
+    const EncodedBlocks& blocks = *encoded;
 
     ImageBuilder image;
     WriteDosHeader(image);
@@ -285,16 +298,9 @@ std::vector<std::uint8_t> BuildResourceSection(
 
 std::optional<std::vector<std::uint8_t>> BuildPeModule(const StringMap& strings, PeKind kind,
                                                        std::string* pError) {
-    if (strings.empty()) {
-        Fail(pError, "no strings to write");
-        return std::nullopt;
-    }
-    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> blocks;
-    for (const auto& [nBlock, block] : GroupIntoBlocks(strings)) {
-        std::optional<std::vector<std::uint8_t>> data = EncodePeBlock(nBlock, block, pError);
-        if (!data) return std::nullopt;
-        blocks.emplace_back(nBlock, std::move(*data));
-    }
+    std::optional<EncodedBlocks> encoded = EncodeBlocks(strings, &EncodePeBlock, pError);
+    if (!encoded) return std::nullopt;
+    const EncodedBlocks& blocks = *encoded;
     const std::vector<std::uint8_t> resources = BuildResourceSection(blocks);
     const std::uint32_t nResourceSize = static_cast<std::uint32_t>(resources.size());
     const std::uint32_t nRawSize = AlignUp(nResourceSize, kFileAlignment);
