@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile_calls.h"
@@ -30,8 +31,6 @@ using profile::IniDocument;
 // A file modified this recently may change again without any change of its
 // size or time stamp that a stat could see (time stamps are coarser than the
 // time between two writes), so it is read again at each check.
-constexpr std::int64_t kSettlingTimeNs = 2'000'000'000;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewDirectoryMode = 0777;
 
@@ -90,32 +89,7 @@ std::string LowerCaseAscii(std::string text) {
 }
 
 // ---------------------------------------------------------------------------
-// File identity
-
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * kNsPerSecond + time.tv_nsec;
-}
-
-Identity IdentityOf(const struct stat& info) {
-    return Identity{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
-                    Nanoseconds(info.st_ctim)};
-}
-
-bool ModifiedRecently(const Identity& identity) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    // A time stamp in the future counts as recent too.
-    return Nanoseconds(now) - identity.modifiedNs < kSettlingTimeNs;
-}
+// Checks against the disk
 
 std::atomic<std::uint64_t> g_fileChecks{0};
 std::atomic<std::uint64_t> g_exportCall{1};
@@ -193,7 +167,7 @@ ReadOutcome ReadWholeFile(const std::string& path, FileContents* pContents) {
 
 struct FileEntry {
     bool exists = false;
-    Identity identity;
+    CachedIdentity identity;
     std::shared_ptr<const IniDocument> document;  // null: missing or unreadable
     std::uint64_t checkedInCall = 0;
 };
@@ -204,7 +178,7 @@ struct NameEntry {
     bool missing = true;
     // For a missing file: its directory as it was when the name was resolved.
     // A file cannot appear in a directory without changing it.
-    std::optional<Identity> directory;
+    std::optional<CachedIdentity> directory;
     std::uint64_t checkedInCall = 0;
 };
 
@@ -225,7 +199,7 @@ class ProfileCache {
                   std::shared_ptr<const IniDocument> document) {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
         std::lock_guard lock(m_mutex);
-        m_files[resolved] = FileEntry{true, identity, std::move(document), call};
+        m_files[resolved] = FileEntry{true, TakenAt(identity), std::move(document), call};
         // A name that was missing may now find this file under another spelling.
         for (auto& [ignored, name] : m_names)
             if (name.missing) name.checkedInCall = 0;
@@ -251,7 +225,7 @@ class ProfileCache {
         g_fileChecks.fetch_add(static_cast<std::uint64_t>(systemCalls), std::memory_order_relaxed);
         name.directory.reset();
         if (CountedStat(ParentOf(resolved), &directoryInfo))
-            name.directory = IdentityOf(directoryInfo);
+            name.directory = TakenAt(IdentityOf(directoryInfo));
         name.resolved = resolved;
         name.missing = !CheckFile(resolved, m_files[resolved], call);
     }
@@ -260,8 +234,7 @@ class ProfileCache {
         if (!name.directory) return false;
         struct stat info {};
         if (!CountedStat(ParentOf(name.resolved), &info)) return false;
-        const Identity now = IdentityOf(info);
-        return now == *name.directory && !ModifiedRecently(now);
+        return StillCurrent(*name.directory, IdentityOf(info));
     }
 
     // Brings the entry up to date with the file; false when the file is missing.
@@ -273,7 +246,7 @@ class ProfileCache {
             return false;
         }
         const Identity identity = IdentityOf(info);
-        if (file.exists && identity == file.identity && !ModifiedRecently(identity)) return true;
+        if (file.exists && StillCurrent(file.identity, identity)) return true;
         FileContents contents;
         const ReadOutcome outcome = ReadWholeFile(path, &contents);
         if (outcome == ReadOutcome::kMissing) {
@@ -282,10 +255,10 @@ class ProfileCache {
         }
         file.exists = true;
         if (outcome == ReadOutcome::kRead) {
-            file.identity = IdentityOf(contents.info);
+            file.identity = TakenAt(IdentityOf(contents.info));
             file.document = std::make_shared<const IniDocument>(IniDocument::Parse(contents.bytes));
         } else {
-            file.identity = identity;
+            file.identity = TakenAt(identity);
             file.document = nullptr;
         }
         return true;
