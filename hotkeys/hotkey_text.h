@@ -12,6 +12,7 @@ namespace varnelox {
 // Bytes that hold any hotkey text, terminating zero included: three modifier
 // names and a key name of at most 19 characters each, and three separators.
 constexpr int kHotkeyTextBufferSize = 3 * (KEYNAME_BUFSIZE - 1) + (KEYNAME_BUFSIZE - 1) + 3 + 1;
+static_assert(kHotkeyTextBufferSize == HOTKEYTEXT_BUFSIZE);
 
 // Bytes that hold any hotkey text in the settings-file naming
 // ("CTRL+SHIFT+ALT+right_arrow" and its zero).

@@ -104,6 +104,11 @@ typedef struct tagSELDRINHOTKEYSET {
 #define HKFIELD_NOKEY 1     /* text that names no key */
 #define HKFIELD_NOCTRLALT 2 /* a key without CTRL and without ALT */
 
+/* Bytes that hold any hotkey text, terminating zero included: HOTKEYTOSTRING
+ * writes at most 79 characters in display names (names of up to 19
+ * characters) and at most 26 in settings-file names. */
+#define HOTKEYTEXT_BUFSIZE 80
+
 /* ---- The exports, by ordinal ------------------------------------------- */
 
 VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType); /* 1 */
