@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/langmodule/module_writer.h"
+#include "tests/support/describe.h"
 #include "tests/support/fake_dialog.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
@@ -177,29 +178,6 @@ Exports ExportsByOrdinal(const LibraryCopy& library) {
     bind(exports.READSELDRINHOTKEYSET, 20);
     bind(exports.WRITESELDRINHOTKEYSET, 21);
     return exports;
-}
-
-std::string Show(const HOTKEY& hotkey) {
-    return std::to_string(hotkey.nKeyIndex) + "/" + std::to_string(hotkey.wModifiers);
-}
-
-std::string Show(const HOTKEYSET& set) {
-    std::string text;
-    for (const HOTKEY& hotkey : set.ahk) text += Show(hotkey) + " ";
-    return text;
-}
-
-std::string Show(const SELDRINHOTKEYSET& set) {
-    std::string text;
-    for (const SELDRINHOTKEY& entry : set.aEntries) {
-        text += Show(entry.hk);
-        for (int32_t lValue : {entry.lWidth1, entry.lHeight1, entry.lMode, entry.lWidth2,
-                               entry.lHeight2, entry.lModeCopy}) {
-            text += "," + std::to_string(lValue);
-        }
-        text += " ";
-    }
-    return text;
 }
 
 // One client's session touching every export, in the order a settings

@@ -12,16 +12,6 @@
 namespace varnelox::testing {
 namespace {
 
-std::vector<std::string> FileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class SetsLibraryTest : public ::testing::Test {
   protected:
     // The Windows directory is set before the library is opened: the library

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace varnelox::testing {
 
@@ -27,6 +28,9 @@ class TempDir {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The whole file, or empty text when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// The lines of a file's bytes, without their line ends (CRLF or LF).
+std::vector<std::string> FileLines(const std::string& bytes);
 
 // Points the settings service at dir for the life of the object
 // ($VARNELOX_WINDOWS_DIR), restoring the former value afterwards. On Windows

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/langmodule/module_writer.h"
+#include "tests/support/describe.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,29 +122,6 @@ std::string Difference(const std::string& result, const std::string& expected) {
     const std::size_t nFrom = nAt > kBefore ? nAt - kBefore : 0;
     return "at " + std::to_string(nAt) + ": got \"" + result.substr(nFrom, kShown) +
            "\", alone \"" + expected.substr(nFrom, kShown) + "\"";
-}
-
-std::string Show(const HOTKEY& hotkey) {
-    return std::to_string(hotkey.nKeyIndex) + "/" + std::to_string(hotkey.wModifiers);
-}
-
-std::string Show(const HOTKEYSET& set) {
-    std::string text;
-    for (const HOTKEY& hotkey : set.ahk) text += Show(hotkey) + " ";
-    return text;
-}
-
-std::string Show(const SELDRINHOTKEYSET& set) {
-    std::string text;
-    for (const SELDRINHOTKEY& entry : set.aEntries) {
-        text += Show(entry.hk);
-        for (int32_t lValue : {entry.lWidth1, entry.lHeight1, entry.lMode, entry.lWidth2,
-                               entry.lHeight2, entry.lModeCopy}) {
-            text += "," + std::to_string(lValue);
-        }
-        text += " ";
-    }
-    return text;
 }
 
 // The sets the settings files hold throughout: written before the threads

@@ -13,6 +13,7 @@
 namespace varnelox {
 namespace {
 
+using testing::FileLines;
 using testing::ModuleTest;
 using testing::ReadFile;
 using testing::ScopedServices;
@@ -20,16 +21,6 @@ using testing::WriteFile;
 
 constexpr char kFile[] = "SELDRIN.INI";
 constexpr int16_t kF9 = 16, kF10 = 17, kF11 = 18, kF12 = 19;
-
-std::vector<std::string> FileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string Describe(const SELDRINHOTKEY& e) {
     return "{" + std::to_string(e.hk.nKeyIndex) + "," + std::to_string(e.hk.wModifiers) + " " +

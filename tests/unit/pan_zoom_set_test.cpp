@@ -12,22 +12,13 @@
 namespace varnelox {
 namespace {
 
+using testing::FileLines;
 using testing::ModuleTest;
 using testing::ReadFile;
 using testing::ScopedServices;
 using testing::WriteFile;
 
 constexpr char kFile[] = "BRIMOLAX.INI";
-
-std::vector<std::string> FileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string Describe(const HOTKEYSET& set) {
     std::string text;
