@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/langmodule/module_writer.h"
-#include "platform/profile/profile_calls.h"
+#include "formats/module_writer.h"
+#include "formats/profile_calls.h"
 
 namespace varnelox::bench {
 

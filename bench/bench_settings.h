@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
+#include "formats/ini_document.h"
 #include "platform/platform.h"
-#include "platform/profile/ini_document.h"
 
 namespace varnelox::bench {
 

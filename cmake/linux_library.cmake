@@ -9,16 +9,17 @@ add_subdirectory(platform/posix)
 # install fakes.
 add_library(varnelox_internal INTERFACE)
 target_sources(varnelox_internal INTERFACE
-  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_posix>)
+  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_posix>
+  $<TARGET_OBJECTS:varnelox_frame_entry>)
 target_link_libraries(varnelox_internal INTERFACE varnelox_posix varnelox_logic)
 
-add_library(varnelox SHARED module/library_entry.cpp)
+add_library(varnelox SHARED $<TARGET_OBJECTS:varnelox_frame_entry>)
 add_library(varnelox::varnelox ALIAS varnelox)
 target_link_libraries(varnelox PRIVATE varnelox_posix varnelox_logic)
 target_include_directories(varnelox PUBLIC
   $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set(VARNELOX_VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/module/varnelox.map)
+set(VARNELOX_VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/module/frame/varnelox.map)
 target_link_options(varnelox PRIVATE
   -Wl,--version-script=${VARNELOX_VERSION_SCRIPT} -Wl,--no-undefined)
 set_target_properties(varnelox PROPERTIES

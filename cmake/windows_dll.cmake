@@ -1,6 +1,6 @@
 # VARNELOX.DLL: the logic with the Windows platform layer, its resources
 # compiled from resources/varnelox.rc, and the export table of
-# module/varnelox.def (every export by name and by ordinal).
+# module/frame/varnelox.def (every export by name and by ordinal).
 enable_language(RC)
 
 # The C and C++ runtimes and winpthread are linked in, so the DLL and the test
@@ -21,9 +21,9 @@ target_sources(varnelox_win32_internal INTERFACE
 target_link_libraries(varnelox_win32_internal INTERFACE varnelox_win32 varnelox_logic)
 target_link_options(varnelox_win32_internal INTERFACE ${VARNELOX_STATIC_RUNTIME})
 
-set(VARNELOX_DEF_FILE ${CMAKE_CURRENT_SOURCE_DIR}/module/varnelox.def)
+set(VARNELOX_DEF_FILE ${CMAKE_CURRENT_SOURCE_DIR}/module/frame/varnelox.def)
 add_library(varnelox SHARED
-  platform/win32/dll_main.cpp
+  $<TARGET_OBJECTS:varnelox_frame_entry>
   ${VARNELOX_RC_SCRIPT}
   ${VARNELOX_DEF_FILE})
 add_library(varnelox::varnelox ALIAS varnelox)

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
 #include "module/module_data.h"
-#include "platform/langmodule/module_writer.h"
 #include "platform/platform.h"
 #include "varnelox.h"
 

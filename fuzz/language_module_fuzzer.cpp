@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_writer.h"
+#include "formats/resource_strings.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/langmodule/module_writer.h"
-#include "platform/langmodule/resource_strings.h"
 
 namespace varnelox::fuzzing {
 namespace {

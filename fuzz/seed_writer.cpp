@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 
 using namespace varnelox::langmodule;
 

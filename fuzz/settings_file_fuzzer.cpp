@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/ini_document.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/posix/profile.h"
-#include "platform/profile/ini_document.h"
 
 namespace varnelox::fuzzing {
 namespace {

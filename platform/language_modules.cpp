@@ -4,8 +4,8 @@
 #include <mutex>
 #include <set>
 
+#include "formats/resource_strings.h"
 #include "module/text.h"
-#include "platform/langmodule/resource_strings.h"
 
 namespace varnelox::platform {
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "formats/ini_document.h"
+#include "formats/profile_calls.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
-#include "platform/profile/ini_document.h"
-#include "platform/profile/profile_calls.h"
 
 namespace varnelox::posix {
 

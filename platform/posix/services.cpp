@@ -12,12 +12,11 @@
 #include <mutex>
 #include <string>
 
-#include "module/export_call.h"
-#include "module/ordinals.h"
 #include "module/text.h"
 #include "platform/language_modules.h"
 #include "platform/platform.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/host_dialog.h"
 #include "platform/posix/profile.h"
 #include "resources/builtin_resources.h"
 
@@ -178,16 +177,3 @@ const Services& NativeServices() {
     return posix::kServices;
 }
 }  // namespace varnelox::platform
-
-extern "C" {
-
-void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
-    varnelox::ExportCall call;
-    varnelox::posix::SetDialogItems(pItems);
-}
-
-VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {
-    return varnelox::FindExport(lpszProcName);
-}
-
-}  // extern "C"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"

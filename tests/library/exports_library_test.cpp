@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 #include "tests/support/describe.h"
 #include "tests/support/fake_dialog.h"
 #include "tests/support/library_copy.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/langmodule/module_layout.h"
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_layout.h"
+#include "formats/module_writer.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 

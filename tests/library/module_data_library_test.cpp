@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 #include "tests/support/fake_dialog.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"

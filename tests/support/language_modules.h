@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/langmodule/module_writer.h"
-#include "platform/langmodule/resource_strings.h"
+#include "formats/module_writer.h"
+#include "formats/resource_strings.h"
 
 namespace varnelox::testing {
 

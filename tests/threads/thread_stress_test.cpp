@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 #include "tests/support/describe.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"

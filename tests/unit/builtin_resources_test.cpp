@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/langmodule/rc_script.h"
-#include "platform/langmodule/resource_strings.h"
+#include "formats/rc_script.h"
+#include "formats/resource_strings.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/temp_dir.h"
 

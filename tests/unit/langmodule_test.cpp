@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/langmodule/byte_view.h"
-#include "platform/langmodule/module_writer.h"
-#include "platform/langmodule/resource_strings.h"
+#include "formats/byte_view.h"
+#include "formats/module_writer.h"
+#include "formats/resource_strings.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/ini_document.h"
 #include "platform/posix/profile.h"
-#include "platform/profile/ini_document.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnelox::posix {

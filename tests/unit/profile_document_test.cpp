@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/ini_document.h"
+#include "formats/ini_document.h"
 
 namespace varnelox::profile {
 namespace {

@@ -1,12 +1,12 @@
 // The resource-script reader: what translators write, what it must skip,
 // the errors it reports, and agreement with the real resource compiler.
-#include "platform/langmodule/rc_script.h"
+#include "formats/rc_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/langmodule/resource_strings.h"
+#include "formats/resource_strings.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/varnelox_dll.h"
 #include "varnelox.h"

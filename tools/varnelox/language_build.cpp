@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "platform/langmodule/module_writer.h"
-#include "platform/langmodule/rc_script.h"
+#include "formats/module_writer.h"
+#include "formats/rc_script.h"
 #include "tools/varnelox/cli.h"
 #include "tools/varnelox/language.h"
 

@@ -4,7 +4,7 @@
 // shown and read back through a copy of the library that loads the module.
 #include <cstdio>
 
-#include "platform/langmodule/resource_strings.h"
+#include "formats/resource_strings.h"
 #include "platform/posix/file_names.h"
 #include "tools/varnelox/cli.h"
 #include "tools/varnelox/language.h"

@@ -1,7 +1,7 @@
 // Messages and JSON output of the varnelox command.
 #include <cstdio>
 
-#include "platform/langmodule/byte_view.h"
+#include "formats/byte_view.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {

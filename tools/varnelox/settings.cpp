@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/langmodule/resource_strings.h"
+#include "formats/ini_document.h"
+#include "formats/resource_strings.h"
 #include "platform/posix/file_names.h"
-#include "platform/profile/ini_document.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {

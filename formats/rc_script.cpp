@@ -1,11 +1,11 @@
-#include "platform/langmodule/rc_script.h"
+#include "formats/rc_script.h"
 
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
-#include "platform/langmodule/byte_view.h"
+#include "formats/byte_view.h"
 
 namespace varnelox::langmodule {
 namespace {

@@ -10,14 +10,14 @@
 // LANGUAGE, DIALOG, #include, ...) is skipped. Strings are taken as
 // Windows-1252 bytes unless the script starts with a UTF-8 byte-order mark
 // or says #pragma code_page(65001): then they are converted from UTF-8.
-#ifndef VARNELOX_PLATFORM_LANGMODULE_RC_SCRIPT_H
-#define VARNELOX_PLATFORM_LANGMODULE_RC_SCRIPT_H
+#ifndef VARNELOX_FORMATS_RC_SCRIPT_H
+#define VARNELOX_FORMATS_RC_SCRIPT_H
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 
 namespace varnelox::langmodule {
 
@@ -34,4 +34,4 @@ std::optional<StringMap> ReadRcStringTables(const std::string& path, RcError* pE
 
 }  // namespace varnelox::langmodule
 
-#endif  // VARNELOX_PLATFORM_LANGMODULE_RC_SCRIPT_H
+#endif  // VARNELOX_FORMATS_RC_SCRIPT_H

@@ -2,14 +2,14 @@
 // fills the caller's buffer, and the three forms of a write. The Linux
 // settings service answers from its cached documents with them; so does any
 // service that keeps its settings in memory.
-#ifndef VARNELOX_PLATFORM_PROFILE_PROFILE_CALLS_H
-#define VARNELOX_PLATFORM_PROFILE_PROFILE_CALLS_H
+#ifndef VARNELOX_FORMATS_PROFILE_CALLS_H
+#define VARNELOX_FORMATS_PROFILE_CALLS_H
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "platform/profile/ini_document.h"
+#include "formats/ini_document.h"
 
 namespace varnelox::profile {
 
@@ -40,4 +40,4 @@ WriteOutcome ApplyWrite(IniDocument& document, const char* lpszSection, const ch
 
 }  // namespace varnelox::profile
 
-#endif  // VARNELOX_PLATFORM_PROFILE_PROFILE_CALLS_H
+#endif  // VARNELOX_FORMATS_PROFILE_CALLS_H

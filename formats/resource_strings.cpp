@@ -1,12 +1,12 @@
-#include "platform/langmodule/resource_strings.h"
+#include "formats/resource_strings.h"
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <vector>
 
-#include "platform/langmodule/byte_view.h"
-#include "platform/langmodule/module_layout.h"
+#include "formats/byte_view.h"
+#include "formats/module_layout.h"
 
 namespace varnelox::langmodule {
 

@@ -1,4 +1,4 @@
-#include "module/export_call.h"
+#include "module/frame/export_call.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "module/ordinals.h"
+#include "module/frame/ordinals.h"
 
 #include <cstring>
 

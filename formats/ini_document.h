@@ -10,8 +10,8 @@
 // the first of duplicate sections and of duplicate keys wins.
 //
 // Pure logic: no system call is made here.
-#ifndef VARNELOX_PLATFORM_PROFILE_INI_DOCUMENT_H
-#define VARNELOX_PLATFORM_PROFILE_INI_DOCUMENT_H
+#ifndef VARNELOX_FORMATS_INI_DOCUMENT_H
+#define VARNELOX_FORMATS_INI_DOCUMENT_H
 
 #include <cstddef>
 #include <optional>
@@ -117,4 +117,4 @@ class IniDocument {
 
 }  // namespace varnelox::profile
 
-#endif  // VARNELOX_PLATFORM_PROFILE_INI_DOCUMENT_H
+#endif  // VARNELOX_FORMATS_INI_DOCUMENT_H

@@ -1,6 +1,6 @@
 // The export table by ordinal: every ordinal from 1 to 21 is taken.
-#ifndef VARNELOX_MODULE_ORDINALS_H
-#define VARNELOX_MODULE_ORDINALS_H
+#ifndef VARNELOX_MODULE_FRAME_ORDINALS_H
+#define VARNELOX_MODULE_FRAME_ORDINALS_H
 
 #include <cstdint>
 #include <span>
@@ -29,4 +29,4 @@ extern "C" int16_t VARNELOXAPI VarneloxReservedOrdinal(void);
 
 }  // namespace varnelox
 
-#endif  // VARNELOX_MODULE_ORDINALS_H
+#endif  // VARNELOX_MODULE_FRAME_ORDINALS_H

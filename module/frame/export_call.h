@@ -2,8 +2,8 @@
 // library never overlap (one module-wide lock, recursive because a host's
 // dialog-item service may call back into the library), the load routine has
 // run before any export, and the platform learns that a new call began.
-#ifndef VARNELOX_MODULE_EXPORT_CALL_H
-#define VARNELOX_MODULE_EXPORT_CALL_H
+#ifndef VARNELOX_MODULE_FRAME_EXPORT_CALL_H
+#define VARNELOX_MODULE_FRAME_EXPORT_CALL_H
 
 #include <mutex>
 
@@ -32,4 +32,4 @@ void RunExitRoutine();
 
 }  // namespace varnelox
 
-#endif  // VARNELOX_MODULE_EXPORT_CALL_H
+#endif  // VARNELOX_MODULE_FRAME_EXPORT_CALL_H

@@ -1,4 +1,4 @@
-#include "platform/profile/ini_document.h"
+#include "formats/ini_document.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/profile/profile_calls.h"
+#include "formats/profile_calls.h"
 
 #include <algorithm>
 #include <cstring>

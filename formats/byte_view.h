@@ -1,7 +1,7 @@
 // Bounds-checked little-endian reads from a file image, and the
 // Windows-1252 code page shared by the module reader and writer.
-#ifndef VARNELOX_PLATFORM_LANGMODULE_BYTE_VIEW_H
-#define VARNELOX_PLATFORM_LANGMODULE_BYTE_VIEW_H
+#ifndef VARNELOX_FORMATS_BYTE_VIEW_H
+#define VARNELOX_FORMATS_BYTE_VIEW_H
 
 #include <cstdint>
 #include <optional>
@@ -59,4 +59,4 @@ std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar);
 
 }  // namespace varnelox::langmodule
 
-#endif  // VARNELOX_PLATFORM_LANGMODULE_BYTE_VIEW_H
+#endif  // VARNELOX_FORMATS_BYTE_VIEW_H

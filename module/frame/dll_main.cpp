@@ -1,6 +1,6 @@
 // The system's calls into VARNELOX.DLL as it is loaded and freed: the load
 // routine at process attach, the exit routine WEP at process detach.
-#include "module/export_call.h"
+#include "module/frame/export_call.h"
 #include "platform/win32/module_instance.h"
 #include "platform/win32/system.h"
 

@@ -1,10 +1,10 @@
-#include "platform/langmodule/module_writer.h"
+#include "formats/module_writer.h"
 
 #include <array>
 #include <fstream>
 
-#include "platform/langmodule/byte_view.h"
-#include "platform/langmodule/module_layout.h"
+#include "formats/byte_view.h"
+#include "formats/module_layout.h"
 
 namespace varnelox::langmodule {
 namespace {

@@ -7,7 +7,7 @@
 #include "hotkey_sets/pan_zoom_set.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
-#include "module/export_call.h"
+#include "module/frame/export_call.h"
 #include "varnelox.h"
 
 using namespace varnelox;

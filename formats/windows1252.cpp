@@ -1,7 +1,7 @@
 // Windows-1252 <-> UTF-16 for the module reader and writer. The code page is
 // Latin-1 except for 0x80 to 0x9F, so only that row needs a table; written
 // out here because the Windows build has no iconv.
-#include "platform/langmodule/byte_view.h"
+#include "formats/byte_view.h"
 
 namespace varnelox::langmodule {
 namespace {

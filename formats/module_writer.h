@@ -2,8 +2,8 @@
 // module, or a PE DLL (PE32+ for x86-64, or PE32 for i386). Translators use
 // it to build a language module without a Windows toolchain; tests use it
 // to make their fixtures.
-#ifndef VARNELOX_PLATFORM_LANGMODULE_MODULE_WRITER_H
-#define VARNELOX_PLATFORM_LANGMODULE_MODULE_WRITER_H
+#ifndef VARNELOX_FORMATS_MODULE_WRITER_H
+#define VARNELOX_FORMATS_MODULE_WRITER_H
 
 #include <cstdint>
 #include <map>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/langmodule/resource_strings.h"
+#include "formats/resource_strings.h"
 
 namespace varnelox::langmodule {
 
@@ -40,4 +40,4 @@ bool WriteModuleFile(const std::string& path, const std::vector<std::uint8_t>& i
 
 }  // namespace varnelox::langmodule
 
-#endif  // VARNELOX_PLATFORM_LANGMODULE_MODULE_WRITER_H
+#endif  // VARNELOX_FORMATS_MODULE_WRITER_H

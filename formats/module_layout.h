@@ -1,8 +1,8 @@
 // Field offsets and constants of the NE and PE module formats, as far as
 // the resource reader and the module writer need them. Offsets of header
 // fields are relative to the start of the header they belong to.
-#ifndef VARNELOX_PLATFORM_LANGMODULE_MODULE_LAYOUT_H
-#define VARNELOX_PLATFORM_LANGMODULE_MODULE_LAYOUT_H
+#ifndef VARNELOX_FORMATS_MODULE_LAYOUT_H
+#define VARNELOX_FORMATS_MODULE_LAYOUT_H
 
 #include <cstdint>
 
@@ -109,4 +109,4 @@ constexpr std::uint32_t kDataEntryCodePageField = 8;
 
 }  // namespace varnelox::langmodule
 
-#endif  // VARNELOX_PLATFORM_LANGMODULE_MODULE_LAYOUT_H
+#endif  // VARNELOX_FORMATS_MODULE_LAYOUT_H

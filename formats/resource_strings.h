@@ -4,8 +4,8 @@
 // string tables copied out. Every offset read from the file is checked
 // against the file's size; a file that points outside itself, or that holds
 // no string table, is a module that will not load.
-#ifndef VARNELOX_PLATFORM_LANGMODULE_RESOURCE_STRINGS_H
-#define VARNELOX_PLATFORM_LANGMODULE_RESOURCE_STRINGS_H
+#ifndef VARNELOX_FORMATS_RESOURCE_STRINGS_H
+#define VARNELOX_FORMATS_RESOURCE_STRINGS_H
 
 #include <cstdint>
 #include <map>
@@ -40,4 +40,4 @@ class ResourceStrings {
 
 }  // namespace varnelox::langmodule
 
-#endif  // VARNELOX_PLATFORM_LANGMODULE_RESOURCE_STRINGS_H
+#endif  // VARNELOX_FORMATS_RESOURCE_STRINGS_H

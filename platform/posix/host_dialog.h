@@ -1,0 +1,16 @@
+// The host program's dialog items on Linux: the library reads and sets the
+// text of edit fields through the two callbacks the host lent it.
+#ifndef VARNELOX_PLATFORM_POSIX_HOST_DIALOG_H
+#define VARNELOX_PLATFORM_POSIX_HOST_DIALOG_H
+
+#include "varnelox.h"
+
+namespace varnelox::posix {
+
+// Takes a copy of the host's callbacks; null withdraws them (item reads are
+// then empty text and sets do nothing).
+void SetDialogItems(const VARNELOXDIALOGITEMS* pItems);
+
+}  // namespace varnelox::posix
+
+#endif  // VARNELOX_PLATFORM_POSIX_HOST_DIALOG_H
