@@ -19,12 +19,12 @@ target_link_libraries(varnelox PRIVATE varnelox_posix varnelox_logic)
 target_include_directories(varnelox PUBLIC
   $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set(VARNELOX_VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/module/frame/varnelox.map)
 target_link_options(varnelox PRIVATE
   -Wl,--version-script=${VARNELOX_VERSION_SCRIPT} -Wl,--no-undefined)
 set_target_properties(varnelox PROPERTIES
   LINK_DEPENDS ${VARNELOX_VERSION_SCRIPT}
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR})
+add_dependencies(varnelox varnelox_export_list)
 
 include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)

@@ -1,6 +1,7 @@
 # VARNELOX.DLL: the logic with the Windows platform layer, its resources
-# compiled from resources/varnelox.rc, and the export table of
-# module/frame/varnelox.def (every export by name and by ordinal).
+# compiled from resources/varnelox.rc, and the export table of the .def file
+# generated from module/frame/varnelox.spec (every export by name and by
+# ordinal).
 enable_language(RC)
 
 # The C and C++ runtimes and winpthread are linked in, so the DLL and the test
@@ -21,7 +22,6 @@ target_sources(varnelox_win32_internal INTERFACE
 target_link_libraries(varnelox_win32_internal INTERFACE varnelox_win32 varnelox_logic)
 target_link_options(varnelox_win32_internal INTERFACE ${VARNELOX_STATIC_RUNTIME})
 
-set(VARNELOX_DEF_FILE ${CMAKE_CURRENT_SOURCE_DIR}/module/frame/varnelox.def)
 add_library(varnelox SHARED
   $<TARGET_OBJECTS:varnelox_frame_entry>
   ${VARNELOX_RC_SCRIPT}
@@ -39,6 +39,7 @@ set_target_properties(varnelox PROPERTIES
   IMPORT_PREFIX ""
   IMPORT_SUFFIX ".lib"
   LINK_DEPENDS ${VARNELOX_DEF_FILE})
+add_dependencies(varnelox varnelox_export_list)
 
 if(VARNELOX_BUILD_TESTS)
   enable_testing()

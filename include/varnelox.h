@@ -109,36 +109,37 @@ typedef struct tagSELDRINHOTKEYSET {
  * characters) and at most 26 in settings-file names. */
 #define HOTKEYTEXT_BUFSIZE 80
 
-/* ---- The exports, by ordinal ------------------------------------------- */
+/* ---- The exports, in ordinal order ------------------------------------- */
+/* Declared in ordinal order, from 1; the export list of the sources
+ * (module/frame/varnelox.spec) is where the ordinals are given. */
 
-VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType); /* 1 */
-VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSEQUAL(const HOTKEY* lpFirst,
-                                                 const HOTKEY* lpSecond);          /* 2 */
-VARNELOX_EXPORT void VARNELOXAPI DEFAULTSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet); /* 3 */
-VARNELOX_EXPORT void VARNELOXAPI HKFIELDKILLFOCUS(HWND hDlg, int16_t nItem);       /* 4 */
+VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType);
+VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSEQUAL(const HOTKEY* lpFirst, const HOTKEY* lpSecond);
+VARNELOX_EXPORT void VARNELOXAPI DEFAULTSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+VARNELOX_EXPORT void VARNELOXAPI HKFIELDKILLFOCUS(HWND hDlg, int16_t nItem);
 VARNELOX_EXPORT char* VARNELOXAPI HOTKEYTOSTRING(const HOTKEY* lpHotkey, int16_t nDisplay,
-                                                 char* lpszBuffer);              /* 5 */
-VARNELOX_EXPORT void VARNELOXAPI EMPTYSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet); /* 6 */
-VARNELOX_EXPORT int16_t VARNELOXAPI READHOTKEYFROMDLG(HWND hDlg, int16_t nItem,
-                                                      HOTKEY* lpHotkey); /* 7 */
-VARNELOX_EXPORT int16_t VARNELOXAPI
-SELDRINHOTKEYSETSEQUAL(const SELDRINHOTKEYSET* lpFirst, const SELDRINHOTKEYSET* lpSecond); /* 8 */
-VARNELOX_EXPORT int16_t VARNELOXAPI KEYNAMEINDEXTOVIRTUALKEY(int16_t nKeyIndex);           /* 9 */
-VARNELOX_EXPORT int16_t VARNELOXAPI VIRTUALKEYTOKEYNAMEINDEX(uint16_t wVirtKey);           /* 10 */
-/* Ordinal 11 has an entry that takes no arguments, does nothing and returns 0. */
-VARNELOX_EXPORT int16_t VARNELOXAPI LOOKUPKEYNAME(char* lpszName, int16_t nDisplay); /* 12 */
-VARNELOX_EXPORT HOTKEY VARNELOXAPI STRINGTOHOTKEY(char* lpszText, int16_t nDisplay); /* 13 */
-VARNELOX_EXPORT void VARNELOXAPI SENDHOTKEYTODLG(HWND hDlg, int16_t nItem,
-                                                 const HOTKEY* lpHotkey); /* 14 */
-VARNELOX_EXPORT void VARNELOXAPI EMPTYHOTKEYSET(HOTKEYSET* lpSet);        /* 15 */
-VARNELOX_EXPORT void VARNELOXAPI READHOTKEYSET(HOTKEYSET* lpSet);         /* 16 */
+                                                 char* lpszBuffer);
+VARNELOX_EXPORT void VARNELOXAPI EMPTYSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+VARNELOX_EXPORT int16_t VARNELOXAPI READHOTKEYFROMDLG(HWND hDlg, int16_t nItem, HOTKEY* lpHotkey);
+VARNELOX_EXPORT int16_t VARNELOXAPI SELDRINHOTKEYSETSEQUAL(const SELDRINHOTKEYSET* lpFirst,
+                                                           const SELDRINHOTKEYSET* lpSecond);
+VARNELOX_EXPORT int16_t VARNELOXAPI KEYNAMEINDEXTOVIRTUALKEY(int16_t nKeyIndex);
+VARNELOX_EXPORT int16_t VARNELOXAPI VIRTUALKEYTOKEYNAMEINDEX(uint16_t wVirtKey);
+/* The ordinal between these two has an entry that takes no arguments, does
+ * nothing and returns 0. */
+VARNELOX_EXPORT int16_t VARNELOXAPI LOOKUPKEYNAME(char* lpszName, int16_t nDisplay);
+VARNELOX_EXPORT HOTKEY VARNELOXAPI STRINGTOHOTKEY(char* lpszText, int16_t nDisplay);
+VARNELOX_EXPORT void VARNELOXAPI SENDHOTKEYTODLG(HWND hDlg, int16_t nItem, const HOTKEY* lpHotkey);
+VARNELOX_EXPORT void VARNELOXAPI EMPTYHOTKEYSET(HOTKEYSET* lpSet);
+VARNELOX_EXPORT void VARNELOXAPI READHOTKEYSET(HOTKEYSET* lpSet);
 VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSETSEQUAL(const HOTKEYSET* lpFirst,
-                                                    const HOTKEYSET* lpSecond);           /* 17 */
-VARNELOX_EXPORT int16_t VARNELOXAPI WRITEHOTKEYSET(const HOTKEYSET* lpSet);               /* 18 */
-VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);                      /* 19 */
-VARNELOX_EXPORT int16_t VARNELOXAPI READSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);        /* 20 */
-VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET* lpSet); /* 21 */
+                                                    const HOTKEYSET* lpSecond);
+VARNELOX_EXPORT int16_t VARNELOXAPI WRITEHOTKEYSET(const HOTKEYSET* lpSet);
+VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);
+VARNELOX_EXPORT int16_t VARNELOXAPI READSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET* lpSet);
 
+/* Ordinals run from 1 to this, every one of them taken. */
 #define VARNELOX_ORDINAL_COUNT 21
 
 #if !defined(_WIN32)

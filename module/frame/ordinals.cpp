@@ -18,29 +18,15 @@ void (*Entry(F* pfn))() {
     return reinterpret_cast<void (*)()>(pfn);
 }
 
-const ExportEntry kExportTable[VARNELOX_ORDINAL_COUNT] = {
-    {1, "WEP", Entry(&WEP)},
-    {2, "HOTKEYSEQUAL", Entry(&HOTKEYSEQUAL)},
-    {3, "DEFAULTSELDRINHOTKEYSET", Entry(&DEFAULTSELDRINHOTKEYSET)},
-    {4, "HKFIELDKILLFOCUS", Entry(&HKFIELDKILLFOCUS)},
-    {5, "HOTKEYTOSTRING", Entry(&HOTKEYTOSTRING)},
-    {6, "EMPTYSELDRINHOTKEYSET", Entry(&EMPTYSELDRINHOTKEYSET)},
-    {7, "READHOTKEYFROMDLG", Entry(&READHOTKEYFROMDLG)},
-    {8, "SELDRINHOTKEYSETSEQUAL", Entry(&SELDRINHOTKEYSETSEQUAL)},
-    {9, "KEYNAMEINDEXTOVIRTUALKEY", Entry(&KEYNAMEINDEXTOVIRTUALKEY)},
-    {10, "VIRTUALKEYTOKEYNAMEINDEX", Entry(&VIRTUALKEYTOKEYNAMEINDEX)},
-    {kReservedOrdinal, nullptr, Entry(&VarneloxReservedOrdinal)},
-    {12, "LOOKUPKEYNAME", Entry(&LOOKUPKEYNAME)},
-    {13, "STRINGTOHOTKEY", Entry(&STRINGTOHOTKEY)},
-    {14, "SENDHOTKEYTODLG", Entry(&SENDHOTKEYTODLG)},
-    {15, "EMPTYHOTKEYSET", Entry(&EMPTYHOTKEYSET)},
-    {16, "READHOTKEYSET", Entry(&READHOTKEYSET)},
-    {17, "HOTKEYSETSEQUAL", Entry(&HOTKEYSETSEQUAL)},
-    {18, "WRITEHOTKEYSET", Entry(&WRITEHOTKEYSET)},
-    {19, "DEFAULTHOTKEYSET", Entry(&DEFAULTHOTKEYSET)},
-    {20, "READSELDRINHOTKEYSET", Entry(&READSELDRINHOTKEYSET)},
-    {21, "WRITESELDRINHOTKEYSET", Entry(&WRITESELDRINHOTKEYSET)},
+// The table generated from the export list, one row per ordinal in order.
+#define VARNELOX_EXPORT_ENTRY(ordinal, name, symbol) {ordinal, name, Entry(&symbol)},
+const ExportEntry kExportTable[] = {
+#include "export_table.inc"
 };
+#undef VARNELOX_EXPORT_ENTRY
+
+static_assert(sizeof kExportTable / sizeof kExportTable[0] == VARNELOX_ORDINAL_COUNT,
+              "the export list and VARNELOX_ORDINAL_COUNT disagree");
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The export table by ordinal: every ordinal from 1 to 21 is taken.
+// The export table by ordinal, generated from module/frame/varnelox.spec:
+// every ordinal from 1 to VARNELOX_ORDINAL_COUNT is taken.
 #ifndef VARNELOX_MODULE_FRAME_ORDINALS_H
 #define VARNELOX_MODULE_FRAME_ORDINALS_H
 
@@ -9,19 +10,17 @@
 
 namespace varnelox {
 
-// The entry at the ordinal that no library function takes.
-constexpr uint16_t kReservedOrdinal = 11;
-
 struct ExportEntry {
     uint16_t wOrdinal;
     const char* lpszName;  // null for the reserved ordinal
     void (*pfnEntry)();
 };
 
-// The 21 entries in ordinal order.
+// The entries in ordinal order.
 std::span<const ExportEntry> ExportTable();
 
-// The entry for an ordinal (1 to 21) or an exact name, or null.
+// The entry for an ordinal (1 to VARNELOX_ORDINAL_COUNT) or an exact name,
+// or null.
 void (*FindExport(const char* lpszProcName))();
 
 // The reserved ordinal's entry: takes no arguments, does nothing, returns 0.

@@ -1,0 +1,111 @@
+# Turns the export list (module/frame/varnelox.spec) into what each build
+# needs: the .def file of VARNELOX.DLL, the version script of libvarnelox.so
+# and the C++ table of the exports by ordinal.
+#
+#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def] [-DMAP=varnelox.map]
+#         [-DTABLE=export_table.inc] -P export_list.cmake
+#
+# It stops with an error at a line it cannot read, an ordinal that is not
+# the next one (the ordinals run from 1 without a gap) or a name given twice.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SPEC)
+  message(FATAL_ERROR "usage: cmake -DSPEC=file.spec [-DDEF=] [-DMAP=] [-DTABLE=] -P export_list.cmake")
+endif()
+
+file(STRINGS "${SPEC}" lines)
+set(ordinal_names "")
+set(noname_names "")
+set(host_names "")
+set(all_names "")
+set(next_ordinal 1)
+set(line_number 0)
+foreach(line IN LISTS lines)
+  math(EXPR line_number "${line_number} + 1")
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  if(line MATCHES "^([0-9]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)([ \t]+noname)?$")
+    set(ordinal ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+    if(NOT ordinal EQUAL next_ordinal)
+      message(FATAL_ERROR "${SPEC}:${line_number}: ordinal ${ordinal}, expected ${next_ordinal}")
+    endif()
+    math(EXPR next_ordinal "${next_ordinal} + 1")
+    list(APPEND ordinal_names ${name})
+    if(CMAKE_MATCH_3)
+      list(APPEND noname_names ${name})
+    endif()
+  elseif(line MATCHES "^host[ \t]+([A-Za-z_][A-Za-z0-9_]*)$")
+    set(name ${CMAKE_MATCH_1})
+    list(APPEND host_names ${name})
+  else()
+    message(FATAL_ERROR "${SPEC}:${line_number}: not an export line: ${line}")
+  endif()
+  if(name IN_LIST all_names)
+    message(FATAL_ERROR "${SPEC}:${line_number}: ${name} is listed twice")
+  endif()
+  list(APPEND all_names ${name})
+endforeach()
+list(LENGTH ordinal_names ordinal_count)
+if(ordinal_count EQUAL 0)
+  message(FATAL_ERROR "${SPEC}: no exports")
+endif()
+
+get_filename_component(spec_name "${SPEC}" NAME)
+set(notice "generated from ${spec_name} by export_list.cmake: edit the list, not this file")
+
+# Written only when the text changed, so that an unchanged list relinks nothing.
+function(write_if_changed path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+
+if(DEF)
+  set(text "; ${notice}\nLIBRARY \"VARNELOX.DLL\"\nEXPORTS\n")
+  set(ordinal 0)
+  foreach(name IN LISTS ordinal_names)
+    math(EXPR ordinal "${ordinal} + 1")
+    set(flags "")
+    if(name IN_LIST noname_names)
+      set(flags " NONAME")
+    endif()
+    string(APPEND text "    ${name} @${ordinal}${flags}\n")
+  endforeach()
+  write_if_changed("${DEF}" "${text}")
+endif()
+
+if(MAP)
+  # The reserved entry is reached by ordinal only, so the shared library does
+  # not export it by name.
+  set(text "/* ${notice} */\n{\n  global:\n")
+  foreach(name IN LISTS ordinal_names host_names)
+    if(NOT name IN_LIST noname_names)
+      string(APPEND text "    ${name};\n")
+    endif()
+  endforeach()
+  string(APPEND text "  local:\n    *;\n};\n")
+  write_if_changed("${MAP}" "${text}")
+endif()
+
+if(TABLE)
+  # One VARNELOX_EXPORT_ENTRY(ordinal, name, symbol) per ordinal: name is the
+  # quoted name, or nullptr for an export by ordinal only.
+  set(text "// ${notice}\n")
+  set(ordinal 0)
+  foreach(name IN LISTS ordinal_names)
+    math(EXPR ordinal "${ordinal} + 1")
+    if(name IN_LIST noname_names)
+      string(APPEND text "VARNELOX_EXPORT_ENTRY(${ordinal}, nullptr, ${name})\n")
+    else()
+      string(APPEND text "VARNELOX_EXPORT_ENTRY(${ordinal}, \"${name}\", ${name})\n")
+    endif()
+  endforeach()
+  write_if_changed("${TABLE}" "${text}")
+endif()
