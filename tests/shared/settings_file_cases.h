@@ -89,7 +89,7 @@ constexpr ModeSwitchEntry kNoEntry = {kNone, 0, 0, 0, 0, 0, 0};
 inline std::string LongAltF9(std::size_t n) {
     std::string name = "ALT+F9";
     while (name.size() + 3 <= n) name += "+F9";
-    while (name.size() < n) name.insert(4, " ");  // blanks before a token are skipped
+    while (name.size() < n) name.insert(4, 1, ' ');  // blanks before a token are skipped
     return name;
 }
 

@@ -32,7 +32,7 @@ bool RunningUnderWine() {
 }
 
 std::string Describe(const HOTKEY& hk) {
-    return "{" + std::to_string(hk.nKeyIndex) + ", " + std::to_string(hk.wModifiers) + "}";
+    return '{' + std::to_string(hk.nKeyIndex) + ", " + std::to_string(hk.wModifiers) + "}";
 }
 
 std::string Describe(const SELDRINHOTKEY& e) {

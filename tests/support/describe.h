@@ -25,7 +25,7 @@ inline std::string Show(const SELDRINHOTKEYSET& set) {
         text += Show(entry.hk);
         for (int32_t lValue : {entry.lWidth1, entry.lHeight1, entry.lMode, entry.lWidth2,
                                entry.lHeight2, entry.lModeCopy}) {
-            text += "," + std::to_string(lValue);
+            text += ',' + std::to_string(lValue);
         }
         text += " ";
     }

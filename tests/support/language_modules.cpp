@@ -82,7 +82,7 @@ std::optional<MingwToolchain> FindMingwToolchain() {
 
 namespace {
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    return '\'' + path.string() + '\'';
 }
 }  // namespace
 

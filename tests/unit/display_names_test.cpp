@@ -30,7 +30,8 @@ Counts g_counts;
 
 constexpr platform::ModuleHandle kFakeModule = 0x5000;
 constexpr const char* kLibraryPath = "/opt/suite/bin/VARNELOX.DLL";
-std::string g_resourceDir = ".";
+const std::string kDefaultResourceDir = ".";
+std::string g_resourceDir = kDefaultResourceDir;
 bool g_moduleFileNameFails = false;
 platform::ModuleHandle g_loadResult = kFakeModule;
 
@@ -78,7 +79,7 @@ class ResourceModuleTest : public ModuleTest {
   protected:
     ResourceModuleTest() {
         g_counts = {};
-        g_resourceDir = ".";
+        g_resourceDir = kDefaultResourceDir;
         g_moduleFileNameFails = false;
         g_loadResult = kFakeModule;
         m_services->GetPrivateProfileString = &FakeProfileString;

@@ -23,7 +23,7 @@ constexpr char kFile[] = "SELDRIN.INI";
 constexpr int16_t kF9 = 16, kF10 = 17, kF11 = 18, kF12 = 19;
 
 std::string Describe(const SELDRINHOTKEY& e) {
-    return "{" + std::to_string(e.hk.nKeyIndex) + "," + std::to_string(e.hk.wModifiers) + " " +
+    return '{' + std::to_string(e.hk.nKeyIndex) + "," + std::to_string(e.hk.wModifiers) + " " +
            std::to_string(e.lWidth1) + "x" + std::to_string(e.lHeight1) + "," +
            std::to_string(e.lWidth2) + "x" + std::to_string(e.lHeight2) + "," +
            std::to_string(e.lMode) + "/" + std::to_string(e.lModeCopy) + "}";

@@ -23,7 +23,7 @@ constexpr char kFile[] = "BRIMOLAX.INI";
 std::string Describe(const HOTKEYSET& set) {
     std::string text;
     for (const HOTKEY& hk : set.ahk)
-        text += "{" + std::to_string(hk.nKeyIndex) + "," + std::to_string(hk.wModifiers) + "}";
+        text += '{' + std::to_string(hk.nKeyIndex) + "," + std::to_string(hk.wModifiers) + "}";
     return text;
 }
 

@@ -56,7 +56,7 @@ void Note(const std::string& message) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return '"' + std::string(text) + '"';
 }
 
 std::string JsonString(std::string_view cp1252Text) {

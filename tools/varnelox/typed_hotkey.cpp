@@ -91,7 +91,7 @@ int RefuseNoKey(const std::string& text) {
                     Quoted(text + "+Home"));
     std::string message = Quoted(text) + " names no key:";
     for (const std::string& token : unknown) {
-        message += " " + Quoted(std::string(Trimmed(token))) + " is no key name";
+        message += ' ' + Quoted(std::string(Trimmed(token))) + " is no key name";
         const auto closest = ClosestKeyNames(token, kSuggestionCount);
         if (!closest.empty()) message += " (closest: " + JoinQuoted(closest) + ")";
         message += ";";
