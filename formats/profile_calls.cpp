@@ -19,17 +19,21 @@ int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffe
         lpszBuffer[0] = '\0';
         return 0;
     }
+    // A list that does not fit ends with two zeros in the buffer's last bytes.
+    const std::size_t cutEnd = capacity - 2;
     std::size_t used = 0;
     for (std::string_view name : names) {
         // A name with a zero byte in it cannot be asked for by name, and in the
         // list it would read as two names, or end the list early.
         if (name.find('\0') != std::string_view::npos) continue;
         if (used + name.size() + 2 > capacity) {
-            const std::size_t room = capacity - 2 - used;
+            // The names so far may end one byte short of the buffer's end, past
+            // cutEnd: there is then no room for any of this name.
+            const std::size_t room = used < cutEnd ? cutEnd - used : 0;
             std::memcpy(lpszBuffer + used, name.data(), std::min(room, name.size()));
-            lpszBuffer[capacity - 2] = '\0';
+            lpszBuffer[cutEnd] = '\0';
             lpszBuffer[capacity - 1] = '\0';
-            return static_cast<int16_t>(capacity - 2);
+            return static_cast<int16_t>(cutEnd);
         }
         std::memcpy(lpszBuffer + used, name.data(), name.size());
         used += name.size();

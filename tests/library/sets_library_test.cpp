@@ -97,5 +97,28 @@ TEST_F(SetsLibraryTest, ModeSwitchSetReadsAHandWrittenFileAndWritesTheDefaults) 
     EXPECT_EQ(m_library->SELDRINHOTKEYSETSEQUAL(&set, &defaults), 1);
 }
 
+// A first key name of 1022 characters fills the 1024-byte key list to its
+// last byte but one; the next name has no room at all and must not be copied
+// past the list.
+TEST_F(SetsLibraryTest, ModeSwitchSetReadsAKeyListThatEndsAtTheBuffersEnd) {
+    const std::string longAltF9 = "ALT+" + std::string(1016, ' ') + "F9";
+    WriteFile(WindowsFile("SELDRIN.INI"), "[AssignableKeys]\r\n" + longAltF9 + "=1x2,3x4,5\r\n" +
+                                              std::string(24, 'B') +
+                                              "=6x6,6x6,6\r\nALT+F10=7x7,7x7,7\r\n");
+    SELDRINHOTKEYSET set;
+    m_library->EMPTYSELDRINHOTKEYSET(&set);
+    m_library->READSELDRINHOTKEYSET(&set);
+    const SELDRINHOTKEY& first = set.aEntries[0];
+    EXPECT_EQ(first.hk.nKeyIndex, 16);
+    EXPECT_EQ(first.hk.wModifiers, HKMOD_ALT);
+    EXPECT_EQ(first.lWidth1, 1);
+    EXPECT_EQ(first.lHeight2, 4);
+    EXPECT_EQ(first.lMode, 5);
+    for (int i = 1; i < SELDRINHOTKEYSET_COUNT; ++i) {
+        EXPECT_EQ(set.aEntries[i].hk.nKeyIndex, HKKEY_NONE) << i;
+        EXPECT_EQ(set.aEntries[i].lWidth1, 0) << i;
+    }
+}
+
 }  // namespace
 }  // namespace varnelox::testing
