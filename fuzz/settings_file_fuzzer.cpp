@@ -8,6 +8,12 @@
 // through the real settings-file service on a file in a temporary Windows
 // directory, with its cache, its lock and its rename.
 //
+// One operation fills a section's key list to within a few bytes of the
+// 1024-byte list that the mode-switch set reads it into, then adds a name
+// of up to 300 characters and lists the keys: a list that ends at or next to
+// the buffer's end is where a cut can go wrong, and random files rarely get
+// there.
+//
 // Checked: an unchanged file serializes to its own bytes; after each
 // operation every section and key that it should not touch reads as
 // before, a written value reads back (trimmed and unquoted, as the file
@@ -23,12 +29,14 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/ini_document.h"
+#include "formats/profile_calls.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/posix/profile.h"
 
@@ -43,6 +51,10 @@ constexpr const char* kFileName = "FUZZ.INI";
 constexpr int16_t kValueBufferSize = 256;
 constexpr int16_t kKeyListBufferSize = 1024;
 constexpr const char* kMissingDefault = "\x01missing";
+// A filled key list ends this many bytes or fewer short of its buffer...
+constexpr std::size_t kMostSlack = 8;
+// ...and then gets a name of 1 to this many characters.
+constexpr std::size_t kLongestNextName = 300;
 
 constexpr std::array<std::string_view, 22> kAwkwardTexts = {
     "",        " ",        "Keys",   " keys\t", "AssignableKeys", "CTRL+ A",     "a;b",
@@ -51,7 +63,8 @@ constexpr std::array<std::string_view, 22> kAwkwardTexts = {
     "=",
 };
 
-enum class Operation { kRead, kWrite, kDeleteKey, kDeleteSection, kListKeys };
+enum class Operation { kRead, kWrite, kDeleteKey, kDeleteSection, kListKeys, kFillKeyList };
+constexpr int kLastOperation = static_cast<int>(Operation::kFillKeyList);
 
 struct Step {
     Operation operation;
@@ -214,6 +227,82 @@ void CheckDocument(const IniDocument& document, const DocumentView& expected,
     Require(ViewOf(reread) == expected, "the document reads the same from its bytes");
 }
 
+// The key list in a buffer of kKeyListBufferSize bytes: names, each
+// zero-terminated, and an empty name after the last; the last name may be cut.
+void CheckKeyList(const char* lpszList, const IniDocument& model, const std::string& section) {
+    std::vector<std::string> listed;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::string_view name = TerminatedText(lpszList + pos, kKeyListBufferSize - pos,
+                                                     "a key list ends with an empty name");
+        if (name.empty()) break;
+        listed.emplace_back(name);
+        pos += name.size() + 1;
+        Require(pos < static_cast<std::size_t>(kKeyListBufferSize),
+                "a key list ends in its buffer");
+    }
+    // Names go out as they are stored, each followed by a zero; a name that
+    // holds a zero byte cannot be handed out as text and is passed over.
+    std::vector<std::string> expected;
+    for (std::string_view key : model.KeyNames(section)) {
+        if (key.find('\0') == std::string_view::npos) expected.emplace_back(key);
+    }
+    Require(listed.size() <= expected.size(), "no more keys listed than the section has", section);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const bool bLast = i + 1 == listed.size();
+        const bool bSame = listed[i] == expected[i];
+        // Only the last name may arrive cut, when the list filled the buffer.
+        Require(bSame || (bLast && expected[i].starts_with(listed[i])), "keys listed in order",
+                listed[i]);
+    }
+}
+
+// The list copied straight from the document, into a heap block of exactly
+// the buffer's size, so that the address sanitizer sees any byte past it.
+void CheckDocumentKeyList(const IniDocument& document, const std::string& section) {
+    // A caller passes the section name as zero-terminated text.
+    const std::string name = CutAtZero(section);
+    const auto buffer = std::make_unique<char[]>(kKeyListBufferSize);
+    profile::ReadFromDocument(&document, name.c_str(), nullptr, "", buffer.get(),
+                              kKeyListBufferSize);
+    CheckKeyList(buffer.get(), document, name);
+}
+
+// The list as the service gives it.
+void CheckServiceKeyList(const IniDocument& model, const std::string& section) {
+    posix::BeginExportCall();
+    std::array<char, kKeyListBufferSize + 1> buffer;
+    buffer.back() = '\x7F';
+    posix::GetPrivateProfileString(section.c_str(), nullptr, "", buffer.data(), kKeyListBufferSize,
+                                   kFileName);
+    Require(buffer.back() == '\x7F', "a key list stays within its buffer");
+    CheckKeyList(buffer.data(), model, section);
+}
+
+// Bytes the section's key list takes: each listed name and its zero.
+std::size_t KeyListBytes(const IniDocument& document, const std::string& section) {
+    std::size_t bytes = 0;
+    for (std::string_view key : document.KeyNames(section))
+        if (key.find('\0') == std::string_view::npos) bytes += key.size() + 1;
+    return bytes;
+}
+
+// Two keys that take a section's key list to its buffer's end: a filler that
+// makes the list end 0 to kMostSlack bytes short of kKeyListBufferSize
+// (where the list already is past that, none), then a next name of 1 to
+// kLongestNextName characters. Empty when the section cannot be written.
+std::vector<std::string> KeysThatFillTheList(const IniDocument& document,
+                                             const std::string& section, uint8_t bySlack,
+                                             uint8_t byNextLength) {
+    if (!IniDocument::CanStore(section, "f", "1")) return {};
+    const std::size_t target = kKeyListBufferSize - bySlack % (kMostSlack + 1);
+    const std::size_t used = KeyListBytes(document, section);
+    std::vector<std::string> keys;
+    if (used + 2 <= target) keys.emplace_back(target - used - 1, 'f');
+    keys.emplace_back(1 + (byNextLength * 7u) % kLongestNextName, 'n');
+    return keys;
+}
+
 void RunOnDocument(const std::string& file, const std::vector<Step>& steps) {
     IniDocument document = IniDocument::Parse(file);
     Require(document.Serialize() == file, "an unchanged file keeps its bytes");
@@ -253,6 +342,16 @@ void RunOnDocument(const std::string& file, const std::vector<Step>& steps) {
                 break;
             case Operation::kListKeys:
                 CheckDocument(document, expected, "the document reads as before");
+                CheckDocumentKeyList(document, section);
+                break;
+            case Operation::kFillKeyList:
+                for (const std::string& filler :
+                     KeysThatFillTheList(document, section, step.byKey, step.byValue)) {
+                    document.SetValue(section, filler, "1");
+                    ExpectWrite(expected, section, filler, "1");
+                }
+                CheckDocument(document, expected, "filling a key list changes only its section");
+                CheckDocumentKeyList(document, section);
                 break;
         }
     }
@@ -272,42 +371,6 @@ std::string ServiceRead(const std::string& section, const std::string& key) {
                                    kValueBufferSize, kFileName);
     Require(buffer.back() == '\x7F', "a read stays within its buffer");
     return std::string(TerminatedText(buffer.data(), kValueBufferSize, "a value is terminated"));
-}
-
-// The key list as the service gives it: names, each zero-terminated, and an
-// empty name after the last; the last name may be cut.
-void CheckServiceKeyList(const IniDocument& model, const std::string& section) {
-    posix::BeginExportCall();
-    std::array<char, kKeyListBufferSize + 1> buffer;
-    buffer.back() = '\x7F';
-    posix::GetPrivateProfileString(section.c_str(), nullptr, "", buffer.data(), kKeyListBufferSize,
-                                   kFileName);
-    Require(buffer.back() == '\x7F', "a key list stays within its buffer");
-    std::vector<std::string> listed;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::string_view name = TerminatedText(buffer.data() + pos, kKeyListBufferSize - pos,
-                                                     "a key list ends with an empty name");
-        if (name.empty()) break;
-        listed.emplace_back(name);
-        pos += name.size() + 1;
-        Require(pos < static_cast<std::size_t>(kKeyListBufferSize),
-                "a key list ends in its buffer");
-    }
-    // Names go out as they are stored, each followed by a zero; a name that
-    // holds a zero byte cannot be handed out as text and is passed over.
-    std::vector<std::string> expected;
-    for (std::string_view key : model.KeyNames(section)) {
-        if (key.find('\0') == std::string_view::npos) expected.emplace_back(key);
-    }
-    Require(listed.size() <= expected.size(), "no more keys listed than the section has", section);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const bool bLast = i + 1 == listed.size();
-        const bool bSame = listed[i] == expected[i];
-        // Only the last name may arrive cut, when the list filled the buffer.
-        Require(bSame || (bLast && expected[i].starts_with(listed[i])), "keys listed in order",
-                listed[i]);
-    }
 }
 
 void RunOnService(const std::string& file, const std::vector<Step>& steps) {
@@ -362,6 +425,17 @@ void RunOnService(const std::string& file, const std::vector<Step>& steps) {
             case Operation::kListKeys:
                 CheckServiceKeyList(model, section);
                 break;
+            case Operation::kFillKeyList:
+                for (const std::string& filler :
+                     KeysThatFillTheList(model, section, step.byKey, step.byValue)) {
+                    posix::BeginExportCall();
+                    Require(posix::WritePrivateProfileString(section.c_str(), filler.c_str(), "1",
+                                                             kFileName) != 0,
+                            "a filler key is written", filler);
+                    model.SetValue(section, filler, "1");
+                }
+                CheckServiceKeyList(model, section);
+                break;
         }
         // The service reads the file anew for each write, as the model does here.
         model = IniDocument::Parse(model.Serialize());
@@ -390,7 +464,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Step> steps;
     for (int i = 0; i < nSteps; ++i) {
         Step step{};
-        step.operation = static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, 4));
+        step.operation =
+            static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, kLastOperation));
         step.bySection = input.ConsumeIntegral<uint8_t>();
         step.byKey = input.ConsumeIntegral<uint8_t>();
         step.byValue = input.ConsumeIntegral<uint8_t>();
