@@ -13,8 +13,9 @@
 
 namespace varnelox::profile {
 
-// Copies text into a buffer of nSize bytes (nSize > 0), cut to nSize - 1
-// characters and zero-terminated; gives the number of characters copied.
+// Copies text into a buffer of nSize bytes, cut to nSize - 1 characters and
+// zero-terminated; gives the number of characters copied. A size of 0 or
+// less leaves the buffer alone.
 int16_t CopyCut(std::string_view text, char* lpszBuffer, int16_t nSize);
 
 // Names, each zero-terminated, then one more zero. When they do not fit, the

@@ -93,5 +93,14 @@ TEST(ProfileKeyList, MatchesTheCutRuleForEverySize) {
     }
 }
 
+TEST(ProfileValueCopy, ABufferWithoutRoomIsLeftAlone) {
+    char buffer[4] = {'x', 'y', 'z', kUnwritten};
+    EXPECT_EQ(CopyCut("text", buffer, 0), 0);
+    EXPECT_EQ(CopyCut("text", buffer, -1), 0);
+    EXPECT_EQ(std::string(buffer, 4), std::string("xyz") + kUnwritten);
+    EXPECT_EQ(CopyCut("text", buffer, 3), 2);
+    EXPECT_STREQ(buffer, "te");
+}
+
 }  // namespace
 }  // namespace varnelox::profile
