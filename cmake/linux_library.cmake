@@ -19,8 +19,11 @@ target_link_libraries(varnelox PRIVATE varnelox_posix varnelox_logic)
 target_include_directories(varnelox PUBLIC
   $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# -Bsymbolic-functions: the library's own references to its exports (the
+# ordinal table behind VarneloxGetProcAddress) bind inside the library, so
+# that a private copy opened beside a linked one hands out its own entries.
 target_link_options(varnelox PRIVATE
-  -Wl,--version-script=${VARNELOX_VERSION_SCRIPT} -Wl,--no-undefined)
+  -Wl,--version-script=${VARNELOX_VERSION_SCRIPT} -Wl,--no-undefined -Wl,-Bsymbolic-functions)
 set_target_properties(varnelox PROPERTIES
   LINK_DEPENDS ${VARNELOX_VERSION_SCRIPT}
   VERSION ${PROJECT_VERSION}
