@@ -170,6 +170,29 @@ std::vector<std::string_view> IniDocument::SectionNames() const {
     return names;
 }
 
+std::vector<IniDocument::SectionLine> IniDocument::SectionLines(std::string_view section) const {
+    std::vector<SectionLine> lines;
+    const Section* first = FindSection(section);
+    for (const Section& candidate : m_sections) {
+        if (!NameEqual{}(m_lines[candidate.headerLine].Name(), TrimProfileSpace(section))) continue;
+        for (std::size_t i = candidate.headerLine + 1; i < candidate.endLine; ++i) {
+            const Line& line = m_lines[i];
+            SectionLine out;
+            out.nNumber = i + 1;
+            out.text = line.text;
+            out.bInFirstSection = &candidate == first;
+            out.bKey = line.kind == LineKind::kKey;
+            if (out.bKey) {
+                out.name = line.Name();
+                out.rawValue = line.Value();
+                out.value = StripMatchingQuotes(line.Value());
+            }
+            lines.push_back(out);
+        }
+    }
+    return lines;
+}
+
 bool IniDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value)) return false;
     const std::string_view name = TrimProfileSpace(key);

@@ -54,6 +54,20 @@ class IniDocument {
     // Every section name in file order, duplicates included.
     std::vector<std::string_view> SectionNames() const;
 
+    // A line of a section as the file holds it, so that a caller can tell
+    // what a change would rewrite or drop.
+    struct SectionLine {
+        std::size_t nNumber = 0;      // 1-based line number in the file
+        std::string_view text;        // the line's bytes, without its line end
+        bool bKey = false;            // a key line
+        bool bInFirstSection = true;  // in the first section of the name, the one that is read
+        std::string_view name;        // a key line's trimmed name
+        std::string_view rawValue;    // a key line's trimmed bytes after '=', quotes kept
+        std::string_view value;       // the value as read: quotes removed
+    };
+    // The lines of every section of that name, headers excluded, in file order.
+    std::vector<SectionLine> SectionLines(std::string_view section) const;
+
     // Whether a write of these names and value can be stored so that it reads
     // back: nothing may hold a line end; a key name may not be empty, hold '='
     // or start like a comment or a section header.

@@ -109,7 +109,7 @@ void ExpectValidJson(const std::string& json, const TempDir& dir) {
     EXPECT_FALSE(bInString) << json;
 }
 
-TEST_F(CommandTest, FreshMachineRunsShowOnTheDefaultsAndWritesNothing) {
+TEST_F(CommandTest, FreshMachineShowsWhatTheLibraryReadsAndWritesNothing) {
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"show"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
@@ -117,11 +117,44 @@ TEST_F(CommandTest, FreshMachineRunsShowOnTheDefaultsAndWritesNothing) {
         EXPECT_NE(r.out.find("English (not set; default)"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("built-in English names ("), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("/VARNELOX.DLL)"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("not set; default ALT+left_arrow"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Alt+Left"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("ALT+F12"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("640x480,640x480,9"), std::string::npos) << r.out;
+        // Nothing is stored, so nothing is in effect; reset is named, not implied.
+        EXPECT_EQ(r.out.find("Alt+Left"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("PanLeft                                                         "
+                             "not stored: reads as no key"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\"varnelox panzoom reset\" writes PanLeft=ALT+left_arrow,"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("  4  not stored: no hotkey"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ALT+F12=640x480,640x480,9"), std::string::npos) << r.out;
     }
+    // The JSON form against the library itself.
+    const Result r = Run({"show", "--json"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("{\"format_version\":1,"), std::string::npos) << r.out;
+    TempDir libraryDir;
+    ScopedWindowsDir scoped(m_settings.Path());
+    LibraryCopy library(libraryDir.Path());
+    HOTKEYSET panZoom{};
+    library->READHOTKEYSET(&panZoom);
+    SELDRINHOTKEYSET modeSwitch{};
+    library->READSELDRINHOTKEYSET(&modeSwitch);
+    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
+        const std::string role = std::vector<std::string>{"PanLeft", "PanRight", "PanUp",
+                                                          "PanDown", "ZoomIn",   "ZoomOut"}[i];
+        EXPECT_NE(
+            r.out.find("{\"role\":\"" + role + "\",\"stored\":null,\"hotkey\":{\"key_index\":" +
+                       std::to_string(panZoom.ahk[i].nKeyIndex)),
+            std::string::npos)
+            << role << r.out;
+    }
+    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
+        EXPECT_NE(r.out.find("{\"entry\":" + std::to_string(i + 1) +
+                             ",\"line\":null,\"stored_key\":null,\"hotkey\":{\"key_index\":" +
+                             std::to_string(modeSwitch.aEntries[i].hk.nKeyIndex)),
+                  std::string::npos)
+            << r.out;
     EXPECT_TRUE(std::filesystem::is_empty(m_settings.Path()));
 }
 
@@ -132,12 +165,18 @@ TEST_F(CommandTest, ShowReadsWhatTheFilesHold) {
     EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
     EXPECT_NE(r.out.find("CTRL+page_up"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Ctrl+Page Up"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("cleared: no hotkey"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"banana\" names no key"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("not set; default ALT+right_arrow"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Ctrl+A"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("stored \"cntrl+pa\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("stored empty: no key"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("stored \"banana\": names no key"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 4: ZoomIn=banana"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PanRight                                                        "
+                         "not stored: reads as no key"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  1  CTRL+ A" + std::string(22, ' ') + "Ctrl+A"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("800x600,1024x768,3"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("ALT+F9"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  2  not stored: no hotkey"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandTest, JsonOutputParses) {
@@ -165,39 +204,44 @@ TEST_F(CommandTest, TextAndKeysShowBothNamings) {
     EXPECT_NE(r.out.find("undefined"), std::string::npos) << r.out;
 }
 
-TEST_F(CommandTest, PanZoomSetOnAFreshMachineKeepsTheOtherDefaults) {
+TEST_F(CommandTest, PanZoomSetOnAFreshMachineWritesTheOthersAsTheyRead) {
     Result r = Run({"panzoom", "set", "panleft", "ctrl+alt+left"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.err.find("\"varnelox panzoom reset\" writes the six defaults"), std::string::npos)
+        << r.err;
     const std::string ini = ReadFile(Settings("BRIMOLAX.INI"));
     EXPECT_NE(ini.find("PanLeft=CTRL+ALT+left_arrow"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("PanRight=ALT+right_arrow"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("ZoomOut=ALT+end"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PanRight=\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ZoomOut=\r\n"), std::string::npos) << ini;
 
+    ASSERT_EQ(Run({"panzoom", "reset"}).nExitCode, kExitDone);
     r = Run({"panzoom", "clear", "ZOOMOUT"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
     EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("ZoomOut=\r\n"), std::string::npos);
-    EXPECT_NE(Run({"show"}).out.find("cleared: no hotkey"), std::string::npos);
+    EXPECT_NE(Run({"show"}).out.find("stored empty: no key"), std::string::npos);
 
     r = Run({"panzoom", "set", "ZoomIn", "shift+f5", "--allow-no-ctrl-alt"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
-    EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("ZoomIn=SHIFT+F5"), std::string::npos);
-
-    r = Run({"panzoom", "reset"});
-    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
-    const std::string reset = ReadFile(Settings("BRIMOLAX.INI"));
-    EXPECT_NE(reset.find("PanLeft=ALT+left_arrow"), std::string::npos) << reset;
-    EXPECT_NE(reset.find("ZoomOut=ALT+end"), std::string::npos) << reset;
+    const std::string set = ReadFile(Settings("BRIMOLAX.INI"));
+    EXPECT_NE(set.find("ZoomIn=SHIFT+F5"), std::string::npos) << set;
+    EXPECT_NE(set.find("PanLeft=ALT+left_arrow"), std::string::npos) << set;
+    EXPECT_NE(set.find("PanDown=ALT+down_arrow"), std::string::npos) << set;
 }
 
 TEST_F(CommandTest, ModeSwitchAddReplaceRemoveReset) {
-    // On a fresh machine the four defaults are in effect and fill every entry.
-    Result r = Run({"modeswitch", "add", "alt+f8", "800x600,1024x768,3"});
+    // On a fresh machine no entry is read: the first one is added alone.
+    Result r = Run({"modeswitch", "add", "alt+f8", "800x600,1024X768,3"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.err.find("run \"varnelox modeswitch reset\" first"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")),
+              "[AssignableKeys]\r\nALT+F8=800x600,1024x768,3\r\n");
+
+    ASSERT_EQ(Run({"modeswitch", "reset"}).nExitCode, kExitDone);
+    r = Run({"modeswitch", "add", "alt+f8", "800x600,1024X768,3"});
     EXPECT_EQ(r.nExitCode, kExitFailed);
     EXPECT_NE(r.err.find("all four"), std::string::npos) << r.err;
-
     ASSERT_EQ(Run({"modeswitch", "remove", "Alt+F9"}).nExitCode, kExitDone);
-    r = Run({"modeswitch", "add", "alt+f8", "800x600,1024X768,3"});
-    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    ASSERT_EQ(Run({"modeswitch", "add", "alt+f8", "800x600,1024X768,3"}).nExitCode, kExitDone);
     r = Run({"modeswitch", "add", "ALT+F10", "1x2,3x4,0"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
     EXPECT_NE(r.out.find("replaced"), std::string::npos) << r.out;
@@ -225,8 +269,14 @@ TEST_F(CommandTest, RefusalsWriteNothing) {
     const std::vector<Case> cases = {
         {{"panzoom", "set", "PanUp", "Ctrl+Banana"},
          kExitFailed,
-         "\"Banana\" is no key name (closest:"},
-        {{"panzoom", "set", "PanUp", "alt+left_arrow"}, kExitFailed, "\"Left\""},
+         "\"Banana\" is no key or modifier name (closest:"},
+        {{"panzoom", "set", "PanUp", "ctrl+alt+F1+F2"}, kExitFailed, "only the last counts"},
+        {{"panzoom", "set", "PanUp", "ctlr+alt+x"}, kExitFailed, "\"ctlr\" is no key or modifier"},
+        {{"panzoom", "set", "PanUp", std::string(25000, 'x')},
+         kExitFailed,
+         "(25000 characters) is longer than the 99 characters"},
+        {{"panzoom", "set", "PanUp", "ctrl+alt+left"}, kExitFailed, "--allow-conflict"},
+        {{"modeswitch", "add", "ctrl+alt+left", "1x1,1x1,1"}, kExitFailed, "role PanLeft"},
         {{"panzoom", "set", "PanUp", "Ctrl+Alt"}, kExitFailed, "only modifiers"},
         {{"panzoom", "set", "PanUp", "shift+f5"}, kExitFailed, "--allow-no-ctrl-alt"},
         {{"panzoom", "set", "PanUp", "alt +home"}, kExitFailed, "blank before"},
@@ -234,11 +284,11 @@ TEST_F(CommandTest, RefusalsWriteNothing) {
         {{"panzoom", "set", "Sideways", "ctrl+a"}, kExitUsage, "no pan-and-zoom role"},
         {{"panzoom", "set", "PanUp"}, kExitUsage, "varnelox: error:"},
         {{"panzoom"}, kExitUsage, "varnelox: error:"},
-        {{"modeswitch", "add", "alt+f8", "800x600,1024x768"}, kExitFailed, "W1xH1,W2xH2,MODE"},
-        {{"modeswitch", "add", "alt+f8", "0x600,1024x768,2"}, kExitFailed, "W1xH1,W2xH2,MODE"},
-        {{"modeswitch", "add", "alt+f8", "800x600,-1024x768,2"}, kExitFailed, "W1xH1,W2xH2,MODE"},
-        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,2,"}, kExitFailed, "W1xH1,W2xH2,MODE"},
-        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,99999999999"}, kExitFailed, "W1xH1"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768"}, kExitUsage, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "0x600,1024x768,2"}, kExitUsage, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,-1024x768,2"}, kExitUsage, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,2,"}, kExitUsage, "W1xH1,W2xH2,MODE"},
+        {{"modeswitch", "add", "alt+f8", "800x600,1024x768,99999999999"}, kExitUsage, "W1xH1"},
         {{"modeswitch", "add", "alt+f8", "800x600,1024x768,2"}, kExitFailed, "all four"},
         {{"modeswitch", "add", "f8", "800x600,1024x768,2"}, kExitFailed, "--allow-no-ctrl-alt"},
         {{"modeswitch", "add", "", "800x600,1024x768,2"}, kExitFailed, "needs a hotkey"},
@@ -259,6 +309,110 @@ TEST_F(CommandTest, RefusalsWriteNothing) {
     }
 }
 
+TEST_F(CommandTest, HandEditedLinesAreNotLostUnknowingly) {
+    const std::string panZoom =
+        "[Keys]\r\nPanLeft = text ; comment\r\nPanUp=\"ALT+up_arrow\"\r\nPanDown=alt+HOME\r\n"
+        "; mine\r\nOther=1\r\n";
+    const std::string modeSwitch =
+        "[AssignableKeys]\nALT+F1=1x1,1x1,1\nbogus+key=2x2,2x2,2\n; note\nALT+F6=notasize\n"
+        "ALT+F3=3x3,3x3,3\nALT+F4=4x4,4x4,4\n";
+    WriteFile(Settings("BRIMOLAX.INI"), panZoom);
+    WriteFile(Settings("SELDRIN.INI"), modeSwitch);
+    Result r = Run({"panzoom", "set", "PanDown", "ctrl+alt+down"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("would drop or change 2 stored lines"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 2: PanLeft = text ; comment"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 3: PanUp=\"ALT+up_arrow\"\n      the quotes go"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("PanDown=alt+HOME"), std::string::npos) << r.err;  // what was asked
+    EXPECT_EQ(ReadFile(Settings("BRIMOLAX.INI")), panZoom);
+    // Changing the very line that holds more is what was asked.
+    r = Run({"modeswitch", "remove", "alt+f1"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    for (const char* line : {"line 3: bogus+key", "line 4: ; note", "line 5: ALT+F6=notasize",
+                             "line 7: ALT+F4=4x4,4x4,4"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+    EXPECT_EQ(r.err.find("line 2:"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")), modeSwitch);
+
+    r = Run({"panzoom", "set", "PanDown", "ctrl+alt+down", "--force"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.err.find("warning: --force: the write drops or changes 2 stored lines"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(Settings("BRIMOLAX.INI")),
+              "[Keys]\r\nPanLeft =\r\nPanUp=ALT+up_arrow\r\nPanDown=CTRL+ALT+down_arrow\r\n"
+              "; mine\r\nOther=1\r\nPanRight=\r\nZoomIn=\r\nZoomOut=\r\n");
+    r = Run({"modeswitch", "remove", "alt+f1", "--force"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")),
+              "[AssignableKeys]\r\nALT+F6=0x0,0x0,2\r\nALT+F3=3x3,3x3,3\r\n");
+    // A write that changes only what was asked needs no flag; nor does a
+    // value that reads whole in another spelling.
+    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=cntrl+alt+pa\n");
+    EXPECT_EQ(Run({"panzoom", "set", "PanUp", "ctrl+alt+up"}).nExitCode, kExitDone);
+    WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nalt+F2=800 X 600\nALT+F9=1x1,1x1,1\n");
+    EXPECT_EQ(Run({"modeswitch", "remove", "alt+f9"}).nExitCode, kExitDone);
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")),
+              "[AssignableKeys]\r\nALT+F2=800x600,800x600,2\r\n");
+}
+
+TEST_F(CommandTest, ConflictsAreShownAndRefused) {
+    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=ALT+F9\nPanUp=ALT+up_arrow\n");
+    WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=1x1,1x1,1\n");
+    Result r = Run({"show"});
+    EXPECT_NE(r.out.find("conflict: \"Alt+F9\" is the hotkey of pan-and-zoom role PanLeft, "
+                         "mode-switch entry 1"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(Run({"show", "--json"})
+                  .out.find("\"places\":[\"pan-and-zoom role PanLeft\",\"mode-switch entry 1\"]"),
+              std::string::npos);
+    r = Run({"panzoom", "set", "PanRight", "alt+up"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("already the hotkey of pan-and-zoom role PanUp"), std::string::npos)
+        << r.err;
+    // Giving a role the hotkey it has is no conflict.
+    EXPECT_EQ(Run({"panzoom", "set", "PanUp", "alt+up"}).nExitCode, kExitDone);
+    EXPECT_EQ(Run({"panzoom", "set", "PanRight", "alt+up", "--allow-conflict"}).nExitCode,
+              kExitDone);
+    r = Run({"modeswitch", "add", "alt+up", "1x1,1x1,1"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("pan-and-zoom role PanRight, pan-and-zoom role PanUp"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(CommandTest, TextJudgesLikeSet) {
+    struct Case {
+        std::string text;
+        int nExitCode;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"ctlr+x", kExitDone, {"warning: \"ctlr+x\": \"ctlr\" is no key or modifier name"}},
+        {" ctrl + alt + left ",
+         kExitDone,
+         {"\"ctrl\" is no key or modifier name (a blank before \"+\"", "note: \"left\" read as"}},
+        {"ctrl+alt+F1+F2", kExitDone, {"names 2 keys (\"F1\", \"F2\"); only the last counts"}},
+        {"cntrl+pa", kExitDone, {"note: \"pa\" read as \"page_up\""}},
+        {"ctrl+alt",
+         kExitFailed,
+         {"its modifiers count only with a key", "error: \"ctrl+alt\" names no key"}},
+        {"", kExitFailed, {"error: \"\" names no key"}},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run({"text", c.text});
+        EXPECT_EQ(r.nExitCode, c.nExitCode) << c.text << r.err;
+        for (const std::string& message : c.messages)
+            EXPECT_NE(r.err.find(message), std::string::npos) << c.text << ": " << r.err;
+    }
+    const Result clean = Run({"text", "--display", "ctrl+alt+left"});
+    EXPECT_EQ(clean.nExitCode, kExitDone);
+    EXPECT_EQ(clean.err, "");
+    const Result json = Run({"text", "--json", "ctrl+alt+F1+F2"});
+    EXPECT_NE(json.out.find("\"problems\":[\"names 2 keys"), std::string::npos) << json.out;
+}
+
 TEST_F(CommandTest, FailedWriteNamesTheFile) {
     // A directory where the settings file belongs: no write can replace it.
     std::filesystem::create_directories(Settings("BRIMOLAX.INI"));
@@ -269,6 +423,7 @@ TEST_F(CommandTest, FailedWriteNamesTheFile) {
         EXPECT_EQ(r.nExitCode, kExitFailed) << r.out;
         EXPECT_NE(r.err.find("varnelox: error: could not write"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(m_settings.Path().string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(": Is a directory\n"), std::string::npos) << r.err;
     }
 }
 
@@ -371,22 +526,33 @@ TEST_F(CommandTest, LanguageCheckRefusesWhatIsNoModule) {
 
 // The command run against a copy of the library in a directory of its own
 // (found first through LD_LIBRARY_PATH), with a language module beside it.
-TEST_F(CommandTest, ShowAndCheckFollowTheLanguageSetting) {
-    const std::filesystem::path built = BuiltLibraryPath();
-    // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.1.0.
-    std::string name = built.filename().string();
-    while (true) {
-        std::filesystem::copy_file(built, m_work.Path() / name);
-        const std::size_t dot = name.rfind('.');
-        if (name.substr(dot) == ".so") break;
-        name.resize(dot);
+class LanguageCommandTest : public CommandTest {
+  protected:
+    // A copy of the library in m_work (found first through LD_LIBRARY_PATH),
+    // with a language module at de/varnelo_.dll and the setting selecting it.
+    std::vector<std::string> GermanEnvironment(const StringMap& german,
+                                               ModuleFormat format = ModuleFormat::kPe) {
+        const std::filesystem::path built = BuiltLibraryPath();
+        // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.1.0.
+        std::string name = built.filename().string();
+        while (true) {
+            std::filesystem::copy_file(built, m_work.Path() / name);
+            const std::size_t dot = name.rfind('.');
+            if (name.substr(dot) == ".so") break;
+            name.resize(dot);
+        }
+        WriteLanguageModule(m_work.Path() / "de/varnelo_.dll", format, german);
+        WriteFile(Settings("GORVANE.INI"),
+                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+        return {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
+                "LD_LIBRARY_PATH=" + m_work.Path().string()};
     }
+};
+
+TEST_F(LanguageCommandTest, ShowAndCheckFollowTheLanguageSetting) {
     StringMap german = EnglishStringsWith(101, "Strg");
     german[113] = "Bild_ab";
-    WriteLanguageModule(m_work.Path() / "de/varnelo_.dll", ModuleFormat::kPe, german);
-    WriteFile(Settings("GORVANE.INI"), "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
-    const std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
-                                          "LD_LIBRARY_PATH=" + m_work.Path().string()};
+    const std::vector<std::string> env = GermanEnvironment(german);
 
     Result r = Spawn({"show"}, env);
     EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
@@ -404,6 +570,30 @@ TEST_F(CommandTest, ShowAndCheckFollowTheLanguageSetting) {
     r = Spawn({"show"}, env);
     EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
     EXPECT_NE(r.out.find("loaded no display names"), std::string::npos) << r.out;
+}
+
+TEST_F(LanguageCommandTest, HotkeysAreReadInTheLanguageAndInSettingsFileNames) {
+    StringMap german = EnglishStringsWith(101, "Strg");
+    german[100] = "Alt";
+    german[103] = "Links";
+    german[114] = "Einfg";
+    const std::vector<std::string> env = GermanEnvironment(german);
+    for (const char* typed :
+         {"CTRL+ALT+left_arrow", "strg+alt+links", "Strg+Alt+Links", "cntrl+alt+left_arrow"}) {
+        const Result r = Spawn({"panzoom", "set", "PanLeft", typed}, env);
+        EXPECT_EQ(r.nExitCode, kExitDone) << typed << r.err;
+        EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("PanLeft=CTRL+ALT+left_arrow"),
+                  std::string::npos)
+            << typed;
+    }
+    // Both columns that show prints are accepted back.
+    const Result shown = Spawn({"show"}, env);
+    EXPECT_NE(shown.out.find("CTRL+ALT+left_arrow"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Strg+Alt+Links"), std::string::npos) << shown.out;
+    // A text that loses part of it in both namings is refused with the display reading.
+    const Result r = Spawn({"panzoom", "set", "PanUp", "CTRL+ALT+Links+foo"}, env);
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("\"CTRL\" is no key or modifier name"), std::string::npos) << r.err;
 }
 
 constexpr const char* kGermanScript = R"(// German display names

@@ -34,9 +34,29 @@ int UsageError(const std::string& message);
 void Warn(const std::string& message);
 // "varnelox: note: ..." on stderr.
 void Note(const std::string& message);
+// Text on stdout.
+void Print(const std::string& text);
 
-// Text quoted for a message: "text".
+// Text quoted for a message: "text"; a long text is cut, with its length.
 std::string Quoted(std::string_view text);
+// "a, b, c", and the same with every item quoted.
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator = ", ");
+std::string JoinQuoted(const std::vector<std::string>& items);
+
+// ---- Text as the library sees it ------------------------------------------
+
+// White space: the bytes 0x09 to 0x0D and 0x20.
+bool IsTextSpace(char c);
+// A to Z folded onto a to z; every other byte unchanged.
+char FoldAscii(char c);
+bool EqualFolded(std::string_view first, std::string_view second);
+// Whether prefix is the beginning of name, under ASCII folding.
+bool StartsFolded(std::string_view name, std::string_view prefix);
+std::string_view Trimmed(std::string_view text);
+// Lower case, "_" as a blank, surrounding white space gone: how two names
+// are compared for nearness.
+std::string Comparable(std::string_view text);
+std::size_t EditDistance(const std::string& first, const std::string& second);
 
 // ---- JSON -----------------------------------------------------------------
 
@@ -140,6 +160,9 @@ extern const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles;
 std::string SettingsDirectory();
 // Where a settings file of that name lies (found without regard to case).
 std::string SettingsFilePath(const std::string& name);
+// Why a settings file cannot be written, as the system puts it: the library's
+// write reports only that it failed, so the file and its directory are tried.
+std::string WriteFailureReason(const std::string& path);
 
 // A read-only view of one settings file, read the way the library reads it.
 class SettingsFile {
@@ -152,6 +175,15 @@ class SettingsFile {
                                      std::size_t nLimit) const;
     std::vector<std::string> KeyNames(const std::string& section) const;
     bool HasSection(const std::string& section) const;
+    // The lines of every section of that name, as the file holds them.
+    struct Line {
+        std::size_t nNumber = 0;
+        std::string text;
+        bool bKey = false;
+        bool bInFirstSection = true;  // the section that is read
+        std::string name, rawValue, value;
+    };
+    std::vector<Line> Lines(const std::string& section) const;
     const std::string& Bytes() const { return m_bytes; }
 
   private:
@@ -183,37 +215,104 @@ ResourceModuleChoice ChooseResourceModule(const std::string& libraryFile,
 // The library's own module file name beside libraryFile.
 std::string OwnModulePath(const std::string& libraryFile);
 
-// ---- The two hotkey sets as they are in effect -----------------------------
+// ---- The two hotkey sets as the library reads them -------------------------
 
-// The pan-and-zoom set in effect: a role whose key is missing from the file
-// runs on its default; a role that is there holds what READHOTKEYSET reads.
+// A stored line that a write of the set would drop or change beyond the
+// entries it was asked to change.
+struct LineLoss {
+    std::size_t nLine = 0;  // 1-based line number in the file
+    std::string text;       // the line as the file holds it
+    std::string what;       // why, and what becomes of it
+    int nEntry = -1;        // the role or entry (0-based) that the line stores, or -1
+};
+
+// The pan-and-zoom set: what READHOTKEYSET reads (a role that the file does
+// not hold reads as no key), and what a write of it would lose.
 struct PanZoomState {
     HOTKEYSET set{};
-    HOTKEYSET defaults{};
+    HOTKEYSET defaults{};                                            // what "panzoom reset" writes
     std::array<std::optional<std::string>, HOTKEYSET_COUNT> stored;  // the file's values
+    std::vector<LineLoss> losses;  // of writing set back unchanged
     std::string path;
 };
 PanZoomState ReadPanZoomState();
 
-// The mode-switch set in effect: while the section holds no line, the
-// built-in default set is in effect (writing a set without keys leaves no
-// line, so an empty section cannot be told apart from a missing one).
+// The mode-switch set: what READSELDRINHOTKEYSET reads (no line, no entry),
+// and what a write of it would lose.
 struct ModeSwitchState {
     SELDRINHOTKEYSET set{};
-    bool bSet = false;
-    std::vector<std::string> storedKeys;  // the section's key texts, in file order
+    SELDRINHOTKEYSET defaults{};                                // what "modeswitch reset" writes
+    std::array<std::size_t, SELDRINHOTKEYSET_COUNT> anLine{};   // each entry's line, 0 for none
+    std::array<std::string, SELDRINHOTKEYSET_COUNT> storedKey;  // the key text of that line
+    std::vector<LineLoss> losses;                               // of writing set back unchanged
     std::string path;
 };
 ModeSwitchState ReadModeSwitchState();
 
+// The losses of a write that was asked to change the given entries.
+std::vector<LineLoss> LossesBeyond(const std::vector<LineLoss>& losses,
+                                   const std::vector<int>& askedEntries);
+// Refuses (kExitFailed, listing them) when losses is not empty and bForce is
+// not given; with bForce warns and lists them. nullopt: go on with the write.
+std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::string& path,
+                               bool bForce);
+// The lines, one "  line N: TEXT" and an indented reason each.
+std::string LossList(const std::vector<LineLoss>& losses);
+
 // "640x480,800x600,2", the form the settings file holds.
 std::string ModeSwitchValue(const SELDRINHOTKEY& entry);
+// The lines a write of the set gives, "ALT+F9=640x480,640x480,2, ..." and
+// "PanLeft=ALT+left_arrow, ...".
+std::string ModeSwitchLinesText(const SELDRINHOTKEYSET& set);
+std::string PanZoomLinesText(const HOTKEYSET& set);
+
+// Places where one hotkey is used more than once, within a set or across the two.
+struct Conflict {
+    HOTKEY hotkey{HKKEY_NONE, 0};
+    std::vector<std::string> places;  // "PanLeft", "mode-switch entry 2"
+};
+std::vector<Conflict> FindConflicts(const HOTKEYSET& panZoom, const SELDRINHOTKEYSET& modeSwitch);
+// "pan-and-zoom role PanLeft" etc.: the places of the two sets that use the
+// hotkey, leaving out the one place about to be changed.
+std::string PanZoomPlace(std::size_t nRole);
+std::string ModeSwitchPlace(std::size_t nEntry);
 
 // ---- Hotkeys typed by the user --------------------------------------------
 
-// Reads text as an edit field would. Refusals (no key, or no CTRL/ALT unless
-// allowed, or the system's reserved Ctrl+Alt+Delete) print a message and
-// give nullopt.
+// One token of a hotkey text and what the library makes of it.
+struct TokenReading {
+    enum class Kind { kNothing, kEmpty, kKey, kModifier };
+    std::string token;  // as cut from the text, white space after it included
+    Kind kind = Kind::kNothing;
+    int16_t nKey = HKKEY_NONE;
+    uint16_t wModifier = 0;
+    bool bAbbreviated = false;  // found by its beginning
+    std::string shown;          // the key or modifier in the naming read
+};
+
+// A hotkey text read in one naming, with what the library passed over.
+struct HotkeyJudgement {
+    int16_t nNaming = HKNAMES_DISPLAY;
+    HOTKEY hotkey{HKKEY_NONE, 0};  // what STRINGTOHOTKEY gives
+    std::vector<TokenReading> tokens;
+    // Sentences on what is lost: names that name nothing, keys replaced by a
+    // later one, modifiers without a key. Empty when the text reads whole.
+    std::vector<std::string> Problems() const;
+    bool Clean() const;
+    // "\"pa\" read as \"Page Up\"" for each abbreviation.
+    std::vector<std::string> Expansions() const;
+    // False for a text of white space only.
+    bool NamesAnything() const;
+};
+HotkeyJudgement JudgeHotkeyText(const Exports& lib, const std::string& text, int16_t nNaming);
+
+// The most a hotkey field reads.
+constexpr std::size_t kFieldTextLimit = 99;
+
+// Reads text as an edit field would, in display names, and failing that in
+// settings-file names. Refusals (no key, names that name nothing, several
+// keys, no CTRL/ALT unless allowed, the system's reserved Ctrl+Alt+Delete)
+// print a message and give nullopt; abbreviations are noted.
 std::optional<HOTKEY> ReadTypedHotkey(const std::string& text, bool bAllowNoCtrlAlt);
 
 // Up to nCount key names (in the field's form) nearest to a token.

@@ -14,6 +14,8 @@ struct ModeSwitchOptions {
     std::string hotkey;
     std::string sizes;
     bool bAllowNoCtrlAlt = false;
+    bool bAllowConflict = false;
+    bool bForce = false;
 };
 
 struct Sizes {
@@ -90,48 +92,67 @@ int WriteAndVerify(const SELDRINHOTKEYSET& set, const std::string& done) {
     READSELDRINHOTKEYSET(&readBack);
     const SELDRINHOTKEYSET expected = Compacted(set);
     if (nWritten == 0 || SELDRINHOTKEYSETSEQUAL(&expected, &readBack) == 0)
-        return Fail("could not write the mode-switch hotkeys to " + path);
-    std::printf("%s (%s)\n", done.c_str(), path.c_str());
+        return Fail("could not write the mode-switch hotkeys to " + path + ": " +
+                    WriteFailureReason(path));
+    Print(done + " (" + path + ")\n");
     return kExitDone;
 }
 
-std::optional<std::size_t> FindEntry(const SELDRINHOTKEYSET& set, HOTKEY hotkey) {
+// Every entry that holds the hotkey (a hand-edited file may hold it twice).
+std::vector<int> EntriesWith(const SELDRINHOTKEYSET& set, HOTKEY hotkey) {
+    std::vector<int> entries;
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
         if (set.aEntries[i].hk.nKeyIndex != HKKEY_NONE &&
             HOTKEYSEQUAL(&set.aEntries[i].hk, &hotkey) != 0)
-            return i;
-    return std::nullopt;
+            entries.push_back(static_cast<int>(i));
+    return entries;
 }
 
 std::string EntryList(const SELDRINHOTKEYSET& set) {
-    std::string out;
+    std::vector<std::string> entries;
     for (const SELDRINHOTKEY& entry : set.aEntries)
         if (entry.hk.nKeyIndex != HKKEY_NONE)
-            out += (out.empty() ? "" : ", ") + Quoted(FieldText(LinkedLibrary(), entry.hk));
-    return out;
+            entries.push_back(FieldText(LinkedLibrary(), entry.hk));
+    return entries.empty() ? std::string("none") : JoinQuoted(entries);
+}
+
+std::vector<std::string> PanZoomUses(HOTKEY hotkey) {
+    std::vector<std::string> places;
+    HOTKEYSET panZoom{};
+    READHOTKEYSET(&panZoom);
+    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
+        if (HOTKEYSEQUAL(&panZoom.ahk[i], &hotkey) != 0) places.push_back(PanZoomPlace(i));
+    return places;
 }
 
 int RunAdd(const ModeSwitchOptions& options) {
     const auto sizes = ParseSizes(options.sizes);
     if (!sizes)
-        return Fail(Quoted(options.sizes) +
-                    " is not W1xH1,W2xH2,MODE (e.g. 640x480,800x600,2: sizes of 1 or more, a mode "
-                    "of 0 or more)");
+        return UsageError(Quoted(options.sizes) +
+                          " is not W1xH1,W2xH2,MODE (e.g. 640x480,800x600,2: two sizes, width by "
+                          "height, of 1 or more, and a mode number of 0 or more)");
     const auto hotkey = ReadTypedHotkey(options.hotkey, options.bAllowNoCtrlAlt);
     if (!hotkey) return kExitFailed;
     if (hotkey->nKeyIndex == HKKEY_NONE)
         return Fail("a mode-switch entry needs a hotkey; the text is empty");
+    if (const auto uses = PanZoomUses(*hotkey); !uses.empty() && !options.bAllowConflict)
+        return Fail(Describe(*hotkey) + " is already the hotkey of " + JoinList(uses) +
+                    "; give --allow-conflict to use it twice");
 
     ModeSwitchState state = ReadModeSwitchState();
-    auto slot = FindEntry(state.set, *hotkey);
-    const bool bReplacing = slot.has_value();
+    const std::vector<int> same = EntriesWith(state.set, *hotkey);
+    std::optional<std::size_t> slot;
+    if (!same.empty()) slot = static_cast<std::size_t>(same.front());
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT && !slot; ++i)
         if (state.set.aEntries[i].hk.nKeyIndex == HKKEY_NONE) slot = i;
     if (!slot)
-        return Fail(std::string("all four mode-switch entries are taken") +
-                    (state.bSet ? "" : " by the built-in defaults") + " (" + EntryList(state.set) +
+        return Fail("all four mode-switch entries are taken (" + EntryList(state.set) +
                     "); remove one first with \"varnelox modeswitch remove HOTKEY\"");
-    if (!state.bSet) Note("the built-in default entries are written along with the new one");
+    if (const auto refused =
+            GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
+        return *refused;
+    const bool bFirst = EntryList(state.set) == "none";
+    for (const int i : same) state.set.aEntries[i] = NoEntry();
 
     SELDRINHOTKEY& entry = state.set.aEntries[*slot];
     entry.hk = *hotkey;
@@ -141,7 +162,13 @@ int RunAdd(const ModeSwitchOptions& options) {
     entry.lHeight2 = sizes->lHeight2;
     entry.lMode = sizes->lMode;
     entry.lModeCopy = sizes->lMode;
-    return WriteAndVerify(state.set, std::string(bReplacing ? "replaced " : "added ") +
+    if (bFirst)
+        Note(
+            "no mode-switch entry was stored, so this is the only one; to keep the four "
+            "defaults (" +
+            ModeSwitchLinesText(state.defaults) +
+            "), run \"varnelox modeswitch reset\" first and remove one of them");
+    return WriteAndVerify(state.set, std::string(same.empty() ? "added " : "replaced ") +
                                          Describe(*hotkey) + " " + ModeSwitchValue(entry));
 }
 
@@ -150,24 +177,28 @@ int RunRemove(const ModeSwitchOptions& options) {
     const auto hotkey = ReadTypedHotkey(options.hotkey, true);
     if (!hotkey) return kExitFailed;
     ModeSwitchState state = ReadModeSwitchState();
-    const auto slot = FindEntry(state.set, *hotkey);
-    if (!slot)
+    const std::vector<int> same = EntriesWith(state.set, *hotkey);
+    if (same.empty())
         return Fail("no mode-switch entry has the hotkey " + Describe(*hotkey) +
-                    "; the entries are " +
-                    (EntryList(state.set).empty() ? std::string("none") : EntryList(state.set)));
-    state.set.aEntries[*slot] = NoEntry();
+                    "; the entries are " + EntryList(state.set));
+    if (const auto refused =
+            GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
+        return *refused;
+    for (const int i : same) state.set.aEntries[i] = NoEntry();
     const int nResult = WriteAndVerify(state.set, "removed " + Describe(*hotkey));
-    if (nResult == kExitDone && EntryList(state.set).empty())
-        Warn(
-            "no mode-switch hotkey is left: with no line in the section the built-in defaults are "
-            "in effect");
+    if (nResult == kExitDone && EntryList(state.set) == "none")
+        Note(
+            "no mode-switch hotkey is left; \"varnelox modeswitch reset\" writes the four "
+            "defaults");
     return nResult;
 }
 
-int RunReset() {
-    SELDRINHOTKEYSET set{};
-    DEFAULTSELDRINHOTKEYSET(&set);
-    return WriteAndVerify(set, "mode-switch hotkeys reset to the defaults");
+int RunReset(bool bForce) {
+    const ModeSwitchState state = ReadModeSwitchState();
+    if (const auto refused =
+            GuardLosses(LossesBeyond(state.losses, {0, 1, 2, 3}), state.path, bForce))
+        return *refused;
+    return WriteAndVerify(state.defaults, "mode-switch hotkeys reset to the defaults");
 }
 
 }  // namespace
@@ -177,10 +208,17 @@ void AddModeSwitchCommand(CLI::App& app, int& nExitCode) {
     CLI::App* modeswitch =
         app.add_subcommand("modeswitch", "Change the four mode-switch hotkeys (SELDRIN.INI)");
     modeswitch->require_subcommand(1);
+    const auto addForce = [&](CLI::App* command) {
+        command->add_flag("--force", options->bForce,
+                          "Write even when stored lines that the suite does not read as they "
+                          "stand would be dropped or changed (they are listed)");
+    };
 
-    CLI::App* add = modeswitch->add_subcommand("add",
-                                               "Give HOTKEY two sizes and a mode: replaces the "
-                                               "entry with that hotkey or fills a free one");
+    CLI::App* add = modeswitch->add_subcommand(
+        "add",
+        "Give HOTKEY two sizes and a mode: replaces the entry with that hotkey or fills a free "
+        "one. SIZES is W1xH1,W2xH2,MODE: two width-by-height pairs and the mode number that the "
+        "mode-switch tool is given with the hotkey");
     add->add_option("HOTKEY", options->hotkey,
                     "Typed as in the suite's hotkey fields, e.g. \"Alt+F8\"")
         ->required();
@@ -188,15 +226,23 @@ void AddModeSwitchCommand(CLI::App& app, int& nExitCode) {
         ->required();
     add->add_flag("--allow-no-ctrl-alt", options->bAllowNoCtrlAlt,
                   "Accept a hotkey without CTRL or ALT");
+    add->add_flag("--allow-conflict", options->bAllowConflict,
+                  "Accept a hotkey that a pan-and-zoom role already has");
+    addForce(add);
     add->callback([options, &nExitCode] { nExitCode = RunAdd(*options); });
 
     CLI::App* remove = modeswitch->add_subcommand("remove", "Remove the entry with HOTKEY");
     remove->add_option("HOTKEY", options->hotkey, "Typed as in the suite's hotkey fields")
         ->required();
+    addForce(remove);
     remove->callback([options, &nExitCode] { nExitCode = RunRemove(*options); });
 
-    CLI::App* reset = modeswitch->add_subcommand("reset", "Write the four default entries");
-    reset->callback([&nExitCode] { nExitCode = RunReset(); });
+    CLI::App* reset = modeswitch->add_subcommand(
+        "reset",
+        "Write the four default entries: ALT+F9, ALT+F10, ALT+F11 and ALT+F12, each "
+        "640x480,640x480 with the modes 2, 5, 6 and 9");
+    addForce(reset);
+    reset->callback([options, &nExitCode] { nExitCode = RunReset(options->bForce); });
 }
 
 }  // namespace varnelox::cli

@@ -55,8 +55,8 @@ void Note(const std::string& message) {
     Message("note", message);
 }
 
-std::string Quoted(std::string_view text) {
-    return '"' + std::string(text) + '"';
+void Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
 }
 
 std::string JsonString(std::string_view cp1252Text) {

@@ -1,9 +1,10 @@
 // varnelox panzoom: set, clear or reset the pan-and-zoom hotkeys in
 // BRIMOLAX.INI through the library's WRITEHOTKEYSET.
 //
-// A role that the file does not hold runs on its default. Changing one role
-// writes all six lines (that is what WRITEHOTKEYSET does), so every role that
-// was not set is written with its default and keeps working as before.
+// WRITEHOTKEYSET writes all six lines, so a change of one role writes the
+// other five as the library reads them: a role that the file does not hold
+// reads as no key and is written empty, which reads the same. A stored line
+// that would not come back as it stands is listed and refused unless --force.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -17,25 +18,18 @@ struct PanZoomOptions {
     std::string role;
     std::string hotkey;
     bool bAllowNoCtrlAlt = false;
+    bool bAllowConflict = false;
+    bool bForce = false;
 };
 
 std::optional<std::size_t> RoleIndex(const std::string& role) {
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        const std::string name = kPanZoomRoles[i];
-        if (name.size() != role.size()) continue;
-        bool bEqual = true;
-        for (std::size_t j = 0; j < name.size() && bEqual; ++j)
-            bEqual = std::tolower(static_cast<unsigned char>(name[j])) ==
-                     std::tolower(static_cast<unsigned char>(role[j]));
-        if (bEqual) return i;
-    }
+    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
+        if (EqualFolded(kPanZoomRoles[i], role)) return i;
     return std::nullopt;
 }
 
 std::string RoleList() {
-    std::string out;
-    for (const char* role : kPanZoomRoles) out += (out.empty() ? "" : ", ") + std::string(role);
-    return out;
+    return JoinList(std::vector<std::string>(kPanZoomRoles.begin(), kPanZoomRoles.end()));
 }
 
 // Writes the set and reads it back; the library reports only the last line's write.
@@ -45,23 +39,40 @@ int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
     HOTKEYSET readBack{};
     READHOTKEYSET(&readBack);
     if (nWritten == 0 || HOTKEYSETSEQUAL(&set, &readBack) == 0)
-        return Fail("could not write the pan-and-zoom hotkeys to " + path);
-    std::printf("%s (%s)\n", done.c_str(), path.c_str());
+        return Fail("could not write the pan-and-zoom hotkeys to " + path + ": " +
+                    WriteFailureReason(path));
+    Print(done + " (" + path + ")\n");
     return kExitDone;
 }
 
-void NoteDefaultsWritten(const PanZoomState& state, std::size_t changed) {
-    std::string roles;
+void NoteUnstoredRoles(const PanZoomState& state, std::size_t changed) {
+    std::vector<std::string> roles;
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (i != changed && !state.stored[i])
-            roles += (roles.empty() ? "" : ", ") + std::string(kPanZoomRoles[i]);
-    if (!roles.empty()) Note("roles that were not set are written with their defaults: " + roles);
+        if (i != changed && !state.stored[i]) roles.emplace_back(kPanZoomRoles[i]);
+    if (!roles.empty())
+        Note("roles that were not stored are written empty and read as no key, as before: " +
+             JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
 }
 
 std::string Describe(HOTKEY hk) {
     const Exports& lib = LinkedLibrary();
     return Quoted(FieldText(lib, hk)) + ", stored as " +
            Quoted(HotkeyText(lib, hk, HKNAMES_SETTINGS));
+}
+
+// The places other than the role that already use the hotkey.
+std::vector<std::string> OtherUses(const HOTKEYSET& panZoom, std::size_t nRole, HOTKEY hotkey) {
+    std::vector<std::string> places;
+    if (hotkey.nKeyIndex == HKKEY_NONE) return places;
+    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
+        if (i != nRole && HOTKEYSEQUAL(&panZoom.ahk[i], &hotkey) != 0)
+            places.push_back(PanZoomPlace(i));
+    const ModeSwitchState modeSwitch = ReadModeSwitchState();
+    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
+        if (modeSwitch.set.aEntries[i].hk.nKeyIndex != HKKEY_NONE &&
+            HOTKEYSEQUAL(&modeSwitch.set.aEntries[i].hk, &hotkey) != 0)
+            places.push_back(ModeSwitchPlace(i));
+    return places;
 }
 
 int RunSet(const PanZoomOptions& options, bool bClear) {
@@ -76,8 +87,15 @@ int RunSet(const PanZoomOptions& options, bool bClear) {
         hotkey = *typed;
     }
     PanZoomState state = ReadPanZoomState();
+    if (const auto uses = OtherUses(state.set, *role, hotkey);
+        !uses.empty() && !options.bAllowConflict)
+        return Fail(Describe(hotkey) + " is already the hotkey of " + JoinList(uses) +
+                    "; give --allow-conflict to use it twice");
+    if (const auto refused = GuardLosses(LossesBeyond(state.losses, {static_cast<int>(*role)}),
+                                         state.path, options.bForce))
+        return *refused;
     state.set.ahk[*role] = hotkey;
-    NoteDefaultsWritten(state, *role);
+    NoteUnstoredRoles(state, *role);
     const std::string name = kPanZoomRoles[*role];
     return WriteAndVerify(state.set, hotkey.nKeyIndex == HKKEY_NONE
                                          ? name + " cleared: no hotkey"
@@ -98,22 +116,35 @@ void AddPanZoomCommand(CLI::App& app, int& nExitCode) {
         app.add_subcommand("panzoom", "Change the six pan-and-zoom hotkeys (BRIMOLAX.INI)");
     panzoom->require_subcommand(1);
     const std::string roleHelp = "One of " + RoleList() + " (any case)";
+    const auto addForce = [&](CLI::App* command) {
+        command->add_flag("--force", options->bForce,
+                          "Write even when stored lines that the suite does not read as they "
+                          "stand would be dropped or changed (they are listed)");
+    };
 
     CLI::App* set = panzoom->add_subcommand(
-        "set", "Give ROLE the HOTKEY, typed as in the suite's hotkey fields");
+        "set",
+        "Give ROLE the HOTKEY, typed as in the suite's hotkey fields (display names of the "
+        "current language, or settings-file names)");
     set->add_option("ROLE", options->role, roleHelp)->required();
     set->add_option("HOTKEY", options->hotkey, "e.g. \"Ctrl+Alt+Left\"; empty text clears the role")
         ->required();
     set->add_flag("--allow-no-ctrl-alt", options->bAllowNoCtrlAlt,
                   "Accept a hotkey without CTRL or ALT");
+    set->add_flag("--allow-conflict", options->bAllowConflict,
+                  "Accept a hotkey that another role or a mode-switch entry already has");
+    addForce(set);
     set->callback([options, &nExitCode] { nExitCode = RunSet(*options, false); });
 
     CLI::App* clear = panzoom->add_subcommand("clear", "Leave ROLE without a hotkey");
     clear->add_option("ROLE", options->role, roleHelp)->required();
+    addForce(clear);
     clear->callback([options, &nExitCode] { nExitCode = RunSet(*options, true); });
 
-    CLI::App* reset =
-        panzoom->add_subcommand("reset", "Write the default hotkeys for all six roles");
+    CLI::App* reset = panzoom->add_subcommand(
+        "reset",
+        "Write the default hotkeys for all six roles: ALT with left_arrow, right_arrow, "
+        "up_arrow, down_arrow, home, end");
     reset->callback([&nExitCode] { nExitCode = RunReset(); });
 }
 

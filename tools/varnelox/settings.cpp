@@ -2,9 +2,13 @@
 // read-only views of the settings files (parsed by the same document code
 // that the library's settings service uses), and the resource module that
 // the language setting selects.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -31,10 +35,6 @@ std::string Environment(const char* lpszName) {
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool EqualFolded(std::string_view first, std::string_view second) {
-    return profile::NameEqual{}(first, second);
 }
 
 bool IsSeparator(char c) {
@@ -92,6 +92,25 @@ std::string SettingsFilePath(const std::string& name) {
     return posix::ResolvePathIgnoringCase(directory == "/" ? "/" + name : directory + "/" + name);
 }
 
+std::string WriteFailureReason(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (stat(path.c_str(), &info) == 0) {
+        const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return std::strerror(errno);
+        close(fd);
+    }
+    // A write goes through a new file beside the old one.
+    const std::size_t slash = path.rfind('/');
+    std::string probe = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
+                        "/.varnelox-write-test-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return "the library's write failed";
+}
+
 SettingsFile SettingsFile::Open(const std::string& name) {
     SettingsFile file;
     file.m_path = SettingsFilePath(name);
@@ -118,6 +137,16 @@ std::vector<std::string> SettingsFile::KeyNames(const std::string& section) cons
     std::vector<std::string> names;
     for (const std::string_view name : document.KeyNames(section)) names.emplace_back(name);
     return names;
+}
+
+std::vector<SettingsFile::Line> SettingsFile::Lines(const std::string& section) const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    std::vector<Line> lines;
+    for (const auto& line : document.SectionLines(section))
+        lines.push_back({line.nNumber, std::string(line.text), line.bKey, line.bInFirstSection,
+                         std::string(line.name), std::string(line.rawValue),
+                         std::string(line.value)});
+    return lines;
 }
 
 bool SettingsFile::HasSection(const std::string& section) const {

@@ -1,6 +1,7 @@
 // varnelox show: the settings in use and both hotkey sets, as the suite's
 // programs see them.
 #include <CLI/CLI.hpp>
+#include <cstdarg>
 #include <cstdio>
 
 #include "tools/varnelox/cli.h"
@@ -18,7 +19,11 @@ struct Overview {
     DisplayNames names;
     PanZoomState panZoom;
     ModeSwitchState modeSwitch;
+    std::vector<Conflict> conflicts;
 };
+
+// Goes up when a member changes meaning or goes; new members may come without.
+constexpr long long kShowJsonFormatVersion = 1;
 
 std::string DirectorySource() {
     if (const char* v = std::getenv("VARNELOX_WINDOWS_DIR"); v != nullptr && *v != '\0')
@@ -37,6 +42,7 @@ Overview Gather() {
     o.module = ChooseResourceModule(o.libraryFile, o.language.resourceDir);
     o.panZoom = ReadPanZoomState();
     o.modeSwitch = ReadModeSwitchState();
+    o.conflicts = FindConflicts(o.panZoom.set, o.modeSwitch.set);
     // After the reads above, which refresh the display names.
     o.names = CurrentDisplayNames(LinkedLibrary());
     return o;
@@ -67,61 +73,88 @@ std::string SettingOrDefault(const std::string& value, bool bSet) {
     return bSet ? value : value + " (not set; default)";
 }
 
+std::string Line(const char* lpszFormat, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* lpszFormat, ...) {
+    va_list args;
+    va_start(args, lpszFormat);
+    char szLine[1024];
+    std::vsnprintf(szLine, sizeof szLine, lpszFormat, args);
+    va_end(args);
+    return szLine;
+}
+
+std::string PanZoomStoredText(const Overview& o, std::size_t i) {
+    const HOTKEY hk = o.panZoom.set.ahk[i];
+    const auto& stored = o.panZoom.stored[i];
+    if (!stored) return "not stored: reads as no key";
+    if (stored->empty()) return "stored empty: no key";
+    if (hk.nKeyIndex == HKKEY_NONE) return "stored " + Quoted(*stored) + ": names no key";
+    return "stored " + Quoted(*stored);
+}
+
+std::string UnreadLines(const std::vector<LineLoss>& losses) {
+    if (losses.empty()) return "";
+    return "  Stored lines that the suite does not read as they stand (a write drops or changes "
+           "them):" +
+           LossList(losses) + "\n";
+}
+
+std::string ConflictText(const std::vector<Conflict>& conflicts) {
+    std::string out;
+    for (const Conflict& conflict : conflicts)
+        out += "  conflict: " + Quoted(FieldText(LinkedLibrary(), conflict.hotkey)) +
+               " is the hotkey of " + JoinList(conflict.places) + "\n";
+    return out;
+}
+
 void PrintText(const Overview& o) {
     const Exports& lib = LinkedLibrary();
-    std::printf("Settings directory:  %s (%s)\n", o.directory.c_str(), o.directorySource.c_str());
-    std::printf("Language:            %s\n",
+    std::string out;
+    out += Line("Settings directory:  %s (%s)\n", o.directory.c_str(), o.directorySource.c_str());
+    out += Line("Language:            %s\n",
                 SettingOrDefault(o.language.language, o.language.bLanguageSet).c_str());
-    std::printf("Resource directory:  %s\n",
+    out += Line("Resource directory:  %s\n",
                 SettingOrDefault(o.language.resourceDir, o.language.bResourceDirSet).c_str());
-    std::printf("Display names from:  %s\n", ModuleDescription(o).c_str());
+    out += Line("Display names from:  %s\n", ModuleDescription(o).c_str());
     if (!o.module.why.empty() && !o.module.candidate.empty())
-        std::printf("                     (%s)\n", o.module.why.c_str());
+        out += Line("                     (%s)\n", o.module.why.c_str());
     if (NoDisplayNames(o.names))
-        std::printf(
-            "Display names:       none: the library loaded no display names for this setting\n");
+        out += "Display names:       none: the library loaded no display names for this setting\n";
     else
-        std::printf("Display names:       %s\n", DisplayNameList(o.names).c_str());
+        out += "Display names:       " + DisplayNameList(o.names) + "\n";
 
-    std::printf("\nPan-and-zoom hotkeys (%s, section [%s]):\n", o.panZoom.path.c_str(),
+    out += Line("\nPan-and-zoom hotkeys (%s, section [%s]):\n", o.panZoom.path.c_str(),
                 kPanZoomSection);
-    std::printf("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "");
+    out += Line("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED");
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const HOTKEY hk = o.panZoom.set.ahk[i];
-        std::string state;
-        if (!o.panZoom.stored[i])
-            state =
-                "not set; default " + HotkeyText(lib, o.panZoom.defaults.ahk[i], HKNAMES_SETTINGS);
-        else if (hk.nKeyIndex == HKKEY_NONE && !o.panZoom.stored[i]->empty())
-            state = "stored " + Quoted(*o.panZoom.stored[i]) + " names no key: no hotkey";
-        else if (hk.nKeyIndex == HKKEY_NONE)
-            state = "cleared: no hotkey";
-        std::printf("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
+        out += Line("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
                     HotkeyText(lib, hk, HKNAMES_SETTINGS).c_str(), FieldText(lib, hk).c_str(),
-                    state.c_str());
+                    PanZoomStoredText(o, i).c_str());
     }
+    out += UnreadLines(o.panZoom.losses);
+    out += "  \"varnelox panzoom reset\" writes " + PanZoomLinesText(o.panZoom.defaults) + "\n";
 
-    std::printf("\nMode-switch hotkeys (%s, section [%s]):%s\n", o.modeSwitch.path.c_str(),
-                kModeSwitchSection,
-                o.modeSwitch.bSet ? "" : " not set; the built-in defaults are in effect");
-    std::printf("  %-2s %-28s %-24s %s\n", "#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE");
+    out += Line("\nMode-switch hotkeys (%s, section [%s]):\n", o.modeSwitch.path.c_str(),
+                kModeSwitchSection);
+    out += Line("  %-2s %-28s %-24s %s\n", "#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE");
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
         const SELDRINHOTKEY& entry = o.modeSwitch.set.aEntries[i];
-        if (entry.hk.nKeyIndex == HKKEY_NONE) {
-            if (o.modeSwitch.bSet && i < o.modeSwitch.storedKeys.size())
-                std::printf("  %-2zu stored %s names no key: no hotkey\n", i + 1,
-                            Quoted(o.modeSwitch.storedKeys[i]).c_str());
-            else
-                std::printf("  %-2zu (free)\n", i + 1);
-            continue;
-        }
-        std::printf("  %-2zu %-28s %-24s %s\n", i + 1,
-                    HotkeyText(lib, entry.hk, HKNAMES_SETTINGS).c_str(),
-                    FieldText(lib, entry.hk).c_str(), ModeSwitchValue(entry).c_str());
+        if (entry.hk.nKeyIndex != HKKEY_NONE)
+            out += Line("  %-2zu %-28s %-24s %s\n", i + 1,
+                        HotkeyText(lib, entry.hk, HKNAMES_SETTINGS).c_str(),
+                        FieldText(lib, entry.hk).c_str(), ModeSwitchValue(entry).c_str());
+        else if (o.modeSwitch.anLine[i] != 0)
+            out += Line("  %-2zu line %zu, key %s, names no key: no hotkey\n", i + 1,
+                        o.modeSwitch.anLine[i], Quoted(o.modeSwitch.storedKey[i]).c_str());
+        else
+            out += Line("  %-2zu not stored: no hotkey\n", i + 1);
     }
-    if (o.modeSwitch.storedKeys.size() > SELDRINHOTKEYSET_COUNT)
-        std::printf("  (%zu more lines in the section are not read by the suite)\n",
-                    o.modeSwitch.storedKeys.size() - SELDRINHOTKEYSET_COUNT);
+    out += UnreadLines(o.modeSwitch.losses);
+    out += "  \"varnelox modeswitch reset\" writes " + ModeSwitchLinesText(o.modeSwitch.defaults) +
+           "\n";
+    if (!o.conflicts.empty()) out += "\nHotkeys used more than once:\n" + ConflictText(o.conflicts);
+    Print(out);
 }
 
 void WriteHotkey(JsonWriter& json, HOTKEY hk) {
@@ -135,9 +168,33 @@ void WriteHotkey(JsonWriter& json, HOTKEY hk) {
     json.EndObject();
 }
 
+void WriteSizes(JsonWriter& json, const SELDRINHOTKEY& entry) {
+    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
+    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
+    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
+}
+
+void WriteLosses(JsonWriter& json, const std::vector<LineLoss>& losses) {
+    json.Key("unread_lines").BeginArray();
+    for (const LineLoss& loss : losses) {
+        json.BeginObject().Key("line").Number(static_cast<long long>(loss.nLine));
+        json.Key("text").String(loss.text).Key("problem").String(loss.what);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& text) {
+    if (text)
+        json.String(*text);
+    else
+        json.Null();
+}
+
 void PrintJson(const Overview& o) {
     JsonWriter json;
     json.BeginObject();
+    json.Key("format_version").Number(kShowJsonFormatVersion);
     json.Key("settings_directory").String(o.directory);
     json.Key("language").BeginObject();
     json.Key("current")
@@ -155,10 +212,9 @@ void PrintJson(const Overview& o) {
                                 ? OwnModulePath(o.libraryFile)
                                 : o.module.candidate);
     json.Key("candidate");
-    if (o.module.candidate.empty())
-        json.Null();
-    else
-        json.String(o.module.candidate);
+    WriteOptionalString(json, o.module.candidate.empty()
+                                  ? std::nullopt
+                                  : std::optional<std::string>(o.module.candidate));
     json.Key("candidate_exists").Bool(o.module.bCandidateExists);
     json.Key("candidate_loads").Bool(o.module.bCandidateLoads);
     json.Key("description").String(ModuleDescription(o));
@@ -171,42 +227,65 @@ void PrintJson(const Overview& o) {
                         : o.names.keys[static_cast<std::size_t>(use.nKeyIndex)]);
     }
     json.EndObject();
-    json.Key("panzoom")
-        .BeginObject()
-        .Key("file")
-        .String(o.panZoom.path)
-        .Key("entries")
-        .BeginArray();
+
+    json.Key("panzoom").BeginObject().Key("file").String(o.panZoom.path);
+    json.Key("entries").BeginArray();
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         json.BeginObject().Key("role").String(kPanZoomRoles[i]);
-        json.Key("set").Bool(o.panZoom.stored[i].has_value());
         json.Key("stored");
-        if (o.panZoom.stored[i])
-            json.String(*o.panZoom.stored[i]);
-        else
-            json.Null();
+        WriteOptionalString(json, o.panZoom.stored[i]);
         json.Key("hotkey");
         WriteHotkey(json, o.panZoom.set.ahk[i]);
-        json.Key("default");
+        json.Key("reset");
         WriteHotkey(json, o.panZoom.defaults.ahk[i]);
         json.EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
+    WriteLosses(json, o.panZoom.losses);
+    json.EndObject();
+
     json.Key("modeswitch").BeginObject().Key("file").String(o.modeSwitch.path);
-    json.Key("set").Bool(o.modeSwitch.bSet).Key("entries").BeginArray();
+    json.Key("entries").BeginArray();
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
         const SELDRINHOTKEY& entry = o.modeSwitch.set.aEntries[i];
-        if (entry.hk.nKeyIndex == HKKEY_NONE) continue;
-        json.BeginObject().Key("entry").Number(static_cast<long long>(i + 1)).Key("hotkey");
+        json.BeginObject().Key("entry").Number(static_cast<long long>(i + 1));
+        json.Key("line");
+        if (o.modeSwitch.anLine[i] != 0)
+            json.Number(static_cast<long long>(o.modeSwitch.anLine[i]));
+        else
+            json.Null();
+        json.Key("stored_key");
+        WriteOptionalString(json, o.modeSwitch.anLine[i] != 0
+                                      ? std::optional<std::string>(o.modeSwitch.storedKey[i])
+                                      : std::nullopt);
+        json.Key("hotkey");
         WriteHotkey(json, entry.hk);
-        json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-        json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-        json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
+        if (entry.hk.nKeyIndex != HKKEY_NONE) WriteSizes(json, entry);
         json.EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
+    json.Key("reset").BeginArray();
+    for (const SELDRINHOTKEY& entry : o.modeSwitch.defaults.aEntries) {
+        json.BeginObject().Key("hotkey");
+        WriteHotkey(json, entry.hk);
+        WriteSizes(json, entry);
+        json.EndObject();
+    }
+    json.EndArray();
+    WriteLosses(json, o.modeSwitch.losses);
     json.EndObject();
-    std::fputs(json.Text().c_str(), stdout);
+
+    json.Key("conflicts").BeginArray();
+    for (const Conflict& conflict : o.conflicts) {
+        json.BeginObject().Key("hotkey");
+        WriteHotkey(json, conflict.hotkey);
+        json.Key("places").BeginArray();
+        for (const std::string& place : conflict.places) json.String(place);
+        json.EndArray().EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    Print(json.Text());
 }
 
 }  // namespace

@@ -16,31 +16,46 @@ struct TextOptions {
 
 int RunText(const TextOptions& options) {
     const Exports& lib = LinkedLibrary();
-    std::string writable = options.text;
     const int16_t nDisplay = options.bDisplay ? HKNAMES_DISPLAY : HKNAMES_SETTINGS;
-    const HOTKEY hotkey = lib.STRINGTOHOTKEY(writable.data(), nDisplay);
+    const std::string& typed = options.text;
+    const HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
+    const HOTKEY hotkey = judgement.hotkey;
     const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
     const std::string display = HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
     const std::string field = FieldText(lib, hotkey);
+    const std::vector<std::string> problems = judgement.Problems();
+    const std::vector<std::string> expansions = judgement.Expansions();
     if (options.bJson) {
         JsonWriter json;
         json.BeginObject();
-        json.Key("text").String(options.text);
+        json.Key("text").String(typed);
         json.Key("naming").String(options.bDisplay ? "display" : "settings");
         json.Key("key_index").Number(hotkey.nKeyIndex);
         json.Key("modifiers").Number(hotkey.wModifiers);
         json.Key("settings").String(settings);
         json.Key("display").String(display);
         json.Key("field").String(field);
+        json.Key("problems").BeginArray();
+        for (const std::string& problem : problems) json.String(problem);
+        json.EndArray().Key("abbreviations").BeginArray();
+        for (const std::string& expansion : expansions) json.String(expansion);
+        json.EndArray();
         json.EndObject();
-        std::fputs(json.Text().c_str(), stdout);
+        Print(json.Text());
     } else {
-        std::printf("key index:      %d\n", hotkey.nKeyIndex);
-        std::printf("modifiers:      0x%04x\n", hotkey.wModifiers);
-        std::printf("settings names: %s\n", settings.c_str());
-        std::printf("display names:  %s\n", display.c_str());
-        std::printf("field shows:    %s\n", field.c_str());
+        char szNumbers[64];
+        std::snprintf(szNumbers, sizeof szNumbers, "key index:      %d\nmodifiers:      0x%04x\n",
+                      hotkey.nKeyIndex, hotkey.wModifiers);
+        Print(szNumbers + std::string("settings names: ") + settings +
+              "\ndisplay names:  " + display + "\nfield shows:    " + field + "\n");
     }
+    for (const std::string& problem : problems) Warn(Quoted(typed) + ": " + problem);
+    for (const std::string& expansion : expansions) Note(expansion);
+    if (hotkey.nKeyIndex == HKKEY_NONE)
+        return Fail(Quoted(typed) + " names no key" +
+                    (options.bDisplay ? ""
+                                      : " in settings-file names (give --display to read "
+                                        "display names)"));
     return kExitDone;
 }
 
