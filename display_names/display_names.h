@@ -9,6 +9,10 @@
 
 namespace varnelox {
 
+// The suite's settings file that holds the language setting; it lies in the
+// Windows directory.
+inline constexpr char kSuiteIniName[] = "GORVANE.INI";
+
 // String ids of the modifier display names.
 constexpr uint16_t IDS_DISPLAY_ALT = 100;
 constexpr uint16_t IDS_DISPLAY_CTRL = 101;

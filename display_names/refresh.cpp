@@ -11,7 +11,6 @@ namespace varnelox {
 
 namespace {
 
-constexpr const char* kSuiteIniName = "GORVANE.INI";
 constexpr const char* kWinIniName = "WIN.INI";
 constexpr const char* kLanguagesSection = "Languages";
 constexpr const char* kCurrentLanguageKey = "Current";

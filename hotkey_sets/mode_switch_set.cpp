@@ -10,7 +10,6 @@ namespace varnelox {
 
 namespace {
 
-constexpr char kModeSwitchFile[] = "SELDRIN.INI";
 constexpr char kModeSwitchSection[] = "AssignableKeys";
 
 constexpr int32_t kDefaultWidth = 640;

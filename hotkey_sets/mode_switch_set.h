@@ -11,6 +11,9 @@
 
 namespace varnelox {
 
+// The settings file of the set, named without a directory.
+inline constexpr char kModeSwitchFile[] = "SELDRIN.INI";
+
 void DefaultSeldrinHotkeySet(SELDRINHOTKEYSET& set);
 void EmptySeldrinHotkeySet(SELDRINHOTKEYSET& set);
 int16_t SeldrinHotkeySetsEqual(const SELDRINHOTKEYSET& first, const SELDRINHOTKEYSET& second);

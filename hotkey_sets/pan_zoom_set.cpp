@@ -13,7 +13,6 @@ const char* const PanZoomKeyNames[HOTKEYSET_COUNT] = {"PanLeft", "PanRight", "Pa
 
 namespace {
 
-constexpr char kPanZoomFile[] = "BRIMOLAX.INI";
 constexpr char kPanZoomSection[] = "Keys";
 
 // A read takes at most 99 characters of a value.

@@ -8,6 +8,9 @@
 
 namespace varnelox {
 
+// The settings file of the set, named without a directory.
+inline constexpr char kPanZoomFile[] = "BRIMOLAX.INI";
+
 // The settings keys of the six entries, in entry order.
 extern const char* const PanZoomKeyNames[HOTKEYSET_COUNT];
 

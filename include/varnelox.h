@@ -161,6 +161,35 @@ VARNELOX_EXPORT void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems);
  * below 0x10000 is an ordinal (as MAKEINTRESOURCE makes one), any other a name. */
 typedef void (*VARNELOXPROC)(void);
 VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
+
+/* Change notices: a long-running program learns when the suite's hotkeys
+ * change, whoever changed them, without reading the files again and again.
+ *
+ * VarneloxSettingsWatchFd gives a file descriptor that becomes readable when
+ * BRIMOLAX.INI, SELDRIN.INI or GORVANE.INI (in any letter case) is created,
+ * written, replaced by rename or removed in the settings directory, by any
+ * program, this one included. It is the same descriptor for the life of the
+ * library, close-on-exec, and closed when the library is unloaded. A settings
+ * directory that does not exist yet is waited for. -1 where the system cannot
+ * watch (nothing is then left open; a later call tries again).
+ *
+ * The host polls the descriptor for reading in its own event loop (the
+ * library starts no thread) and, when it is readable, calls
+ * VarneloxSettingsChanges. Never read the descriptor yourself.
+ *
+ * VarneloxSettingsChanges never blocks. It takes what the descriptor
+ * reported and gives the VARNELOX_CHANGED_ bits of what changed since its
+ * last call, 0 when nothing did. Changes between two calls are coalesced and
+ * none is lost. The descriptor can also become readable for the temporary and
+ * lock files that a save keeps beside the settings files; the call then gives
+ * 0, and the save itself is reported when its file is in place. A bit says the
+ * file changed: read the set (or the display names) again; its content may be
+ * what it was. */
+#define VARNELOX_CHANGED_PANZOOM 0x0001u    /* BRIMOLAX.INI: READHOTKEYSET */
+#define VARNELOX_CHANGED_MODESWITCH 0x0002u /* SELDRIN.INI: READSELDRINHOTKEYSET */
+#define VARNELOX_CHANGED_LANGUAGE 0x0004u   /* GORVANE.INI: the display names */
+VARNELOX_EXPORT int VarneloxSettingsWatchFd(void);
+VARNELOX_EXPORT uint32_t VarneloxSettingsChanges(void);
 #endif
 
 #ifdef __cplusplus

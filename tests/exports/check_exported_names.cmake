@@ -1,6 +1,6 @@
 # Lists the symbols that LIBRARY defines for the dynamic linker (NM -D
 # --defined-only) and fails unless they are exactly the 21 exports and the
-# two host services of the Linux build.
+# host services of the Linux build.
 #
 #   cmake -DNM=nm -DLIBRARY=libvarnelox.so -P check_exported_names.cmake
 
@@ -10,7 +10,8 @@ set(expected
   KEYNAMEINDEXTOVIRTUALKEY VIRTUALKEYTOKEYNAMEINDEX LOOKUPKEYNAME STRINGTOHOTKEY
   SENDHOTKEYTODLG EMPTYHOTKEYSET READHOTKEYSET HOTKEYSETSEQUAL WRITEHOTKEYSET
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
-  VarneloxSetDialogItems VarneloxGetProcAddress)
+  VarneloxSetDialogItems VarneloxGetProcAddress
+  VarneloxSettingsWatchFd VarneloxSettingsChanges)
 
 foreach(var NM LIBRARY)
   if(NOT ${var})

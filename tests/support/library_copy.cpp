@@ -53,6 +53,8 @@ LibraryCopy::LibraryCopy(const std::filesystem::path& dir) : m_dir(dir) {
     VARNELOX_BIND(WRITESELDRINHOTKEYSET);
     VARNELOX_BIND(VarneloxSetDialogItems);
     VARNELOX_BIND(VarneloxGetProcAddress);
+    VARNELOX_BIND(VarneloxSettingsWatchFd);
+    VARNELOX_BIND(VarneloxSettingsChanges);
 #undef VARNELOX_BIND
 }
 

@@ -35,6 +35,8 @@ struct Exports {
     int16_t(VARNELOXAPI* WRITESELDRINHOTKEYSET)(const SELDRINHOTKEYSET*);
     void (*VarneloxSetDialogItems)(const VARNELOXDIALOGITEMS*);
     VARNELOXPROC (*VarneloxGetProcAddress)(const char*);
+    int (*VarneloxSettingsWatchFd)(void);
+    uint32_t (*VarneloxSettingsChanges)(void);
 };
 
 class LibraryCopy {

@@ -1,0 +1,386 @@
+// Change notices of the real shared library: other processes save sets and
+// change the language while this one polls the watch descriptor.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/library_copy.h"
+#include "tests/support/temp_dir.h"
+#include "varnelox.h"
+
+namespace varnelox::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kAllChanges =
+    VARNELOX_CHANGED_PANZOOM | VARNELOX_CHANGED_MODESWITCH | VARNELOX_CHANGED_LANGUAGE;
+// The longest a save of another process may take to be seen.
+constexpr std::int64_t kNoticeLimitNs = 100'000'000;
+// How long a test waits for something that should come at once.
+constexpr int kPatienceMs = 5000;
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Runs work in a child process: another program of the suite. Gives the
+// child's exit status (0 when work returned).
+int RunInOtherProcess(const std::function<void()>& work) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = -1;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int OpenDescriptorCount() {
+    int nCount = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++nCount;
+    return nCount;
+}
+
+bool Readable(int fd, int nTimeoutMs) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, nTimeoutMs) == 1 && (entry.revents & POLLIN) != 0;
+}
+
+struct Notice {
+    std::uint32_t dwMask = 0;   // every bit seen until the wanted ones came
+    std::int64_t nSeenNs = -1;  // when they had all come; -1: they did not
+};
+
+// Polls as a host's event loop does until every wanted bit was reported.
+Notice WaitForChanges(const Exports& lib, int fd, std::uint32_t dwWanted,
+                      int nTimeoutMs = kPatienceMs) {
+    Notice notice;
+    const std::int64_t nEnd = MonotonicNs() + std::int64_t{nTimeoutMs} * 1'000'000;
+    for (std::int64_t nNow = MonotonicNs(); nNow < nEnd; nNow = MonotonicNs()) {
+        if (!Readable(fd, static_cast<int>((nEnd - nNow) / 1'000'000) + 1)) continue;
+        notice.dwMask |= lib.VarneloxSettingsChanges();
+        if ((notice.dwMask & dwWanted) == dwWanted) {
+            notice.nSeenNs = MonotonicNs();
+            break;
+        }
+    }
+    return notice;
+}
+
+HOTKEYSET PanZoomSet(int16_t nFirstKey) {
+    HOTKEYSET set{};
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
+        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
+    return set;
+}
+
+// A directory in memory where the system has one, so that a thousand saves,
+// each flushed to the disk, take milliseconds; else a temporary directory.
+class MemoryDir {
+  public:
+    MemoryDir() {
+        std::string pattern = "/dev/shm/varnelox-test-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~MemoryDir() {
+        std::error_code ignored;
+        if (!m_path.empty()) fs::remove_all(m_path, ignored);
+    }
+    fs::path PathOr(const fs::path& fallback) const { return m_path.empty() ? fallback : m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+class SettingsWatchTest : public ::testing::Test {
+  protected:
+    SettingsWatchTest()
+        : m_windows(m_root.Path() / "windows"),
+          m_scope(m_windows),
+          m_lib(std::make_unique<LibraryCopy>(m_root.Path() / "lib")) {
+        fs::create_directories(m_windows);
+    }
+
+    const Exports& Lib() const { return **m_lib; }
+    fs::path File(const std::string& name) const { return m_windows / name; }
+
+    // The end of a save made in another process by the library, as the
+    // monotonic clock read it there.
+    std::int64_t SaveInOtherProcess(const std::function<void(const Exports&)>& save) {
+        int pipeFds[2];
+        EXPECT_EQ(pipe(pipeFds), 0);
+        const int nStatus = RunInOtherProcess([&] {
+            // A program of its own: its own copy of the library.
+            LibraryCopy other(m_root.Path() / "other");
+            save(*other);
+            const std::int64_t nEnd = MonotonicNs();
+            if (write(pipeFds[1], &nEnd, sizeof nEnd) != sizeof nEnd) _exit(1);
+        });
+        std::int64_t nEnd = -1;
+        EXPECT_EQ(read(pipeFds[0], &nEnd, sizeof nEnd), static_cast<ssize_t>(sizeof nEnd));
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        EXPECT_EQ(nStatus, 0);
+        return nEnd;
+    }
+
+    TempDir m_root;
+    fs::path m_windows;
+    ScopedWindowsDir m_scope;
+    std::unique_ptr<LibraryCopy> m_lib;
+};
+
+TEST_F(SettingsWatchTest, TheDescriptorIsOneCloseOnExecDescriptorAndNothingIsReportedUnasked) {
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Lib().VarneloxSettingsWatchFd(), fd);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_FALSE(Readable(fd, 0));
+    EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u);
+    // Reading the settings is no change.
+    HOTKEYSET set;
+    Lib().READHOTKEYSET(&set);
+    EXPECT_FALSE(Readable(fd, 50));
+    EXPECT_EQ(Lib().VarneloxSettingsWatchFd(), fd);
+}
+
+// What other programs do to the settings directory, and what it must be
+// reported as. Files of other names around the change never count.
+struct OutsideChange {
+    const char* lpszWhat;
+    std::function<void(const fs::path& windows, const Exports& lib)> change;
+    std::uint32_t dwExpected;
+};
+
+TEST_F(SettingsWatchTest, ChangesOfOtherProcessesAreSeenWithinALimitAndNameTheirFile) {
+    WriteFile(File("SELDRIN.INI"), "[AssignableKeys]\nALT+F1=800x600\n");
+    WriteFile(File("GORVANE.INI"), "[Languages]\nCurrent=English\n");
+    const std::vector<OutsideChange> changes = {
+        {"the pan-and-zoom set saved",
+         [](const fs::path&, const Exports& lib) {
+             const HOTKEYSET set = PanZoomSet(8);
+             lib.WRITEHOTKEYSET(&set);
+         },
+         VARNELOX_CHANGED_PANZOOM},
+        {"the mode-switch set saved",
+         [](const fs::path&, const Exports& lib) {
+             SELDRINHOTKEYSET set;
+             lib.DEFAULTSELDRINHOTKEYSET(&set);
+             lib.WRITESELDRINHOTKEYSET(&set);
+         },
+         VARNELOX_CHANGED_MODESWITCH},
+        {"the language changed by an editor writing in place",
+         [](const fs::path& windows, const Exports&) {
+             WriteFile(windows / "GORVANE.INI",
+                       "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+         },
+         VARNELOX_CHANGED_LANGUAGE},
+        {"the language file replaced by rename, in lower case",
+         [](const fs::path& windows, const Exports&) {
+             WriteFile(windows / "new.tmp", "[Languages]\nCurrent=Francais\n");
+             fs::rename(windows / "new.tmp", windows / "gorvane.ini");
+         },
+         VARNELOX_CHANGED_LANGUAGE},
+        {"the mode-switch file removed",
+         [](const fs::path& windows, const Exports&) { fs::remove(windows / "SELDRIN.INI"); },
+         VARNELOX_CHANGED_MODESWITCH},
+    };
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    for (const OutsideChange& c : changes) {
+        const std::int64_t nSaved = SaveInOtherProcess([&](const Exports& other) {
+            WriteFile(m_windows / "WIN.INI", "[windows]\n");
+            WriteFile(m_windows / "BRIMOLAX.INI.bak", "[Keys]\n");
+            c.change(m_windows, other);
+            WriteFile(m_windows / "SYSTEM.INI", "[boot]\n");
+        });
+        const Notice notice = WaitForChanges(Lib(), fd, c.dwExpected);
+        ASSERT_GE(notice.nSeenNs, 0) << c.lpszWhat;
+        EXPECT_LE(notice.nSeenNs - nSaved, kNoticeLimitNs) << c.lpszWhat;
+        EXPECT_EQ(notice.dwMask, c.dwExpected) << c.lpszWhat;
+        EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u) << c.lpszWhat;
+    }
+}
+
+TEST_F(SettingsWatchTest, ThisProcessesOwnSavesAreReportedToo) {
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    const HOTKEYSET set = PanZoomSet(20);
+    ASSERT_NE(Lib().WRITEHOTKEYSET(&set), 0);
+    EXPECT_TRUE(Readable(fd, 0));
+    const Notice notice = WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM);
+    EXPECT_EQ(notice.dwMask, VARNELOX_CHANGED_PANZOOM);
+    // A save that changes nothing writes nothing, and is no change (the
+    // descriptor may still wake for the save's lock file).
+    ASSERT_NE(Lib().WRITEHOTKEYSET(&set), 0);
+    EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u);
+}
+
+TEST_F(SettingsWatchTest, ABurstOfSavesIsSeenAsOneChangeAndThenNothing) {
+    constexpr int kSaves = 1000;
+    const MemoryDir memory;
+    const ScopedWindowsDir scope(memory.PathOr(m_windows));
+    const LibraryCopy lib(m_root.Path() / "lib5");
+    const int fd = lib->VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    SaveInOtherProcess([&](const Exports& other) {
+        for (int i = 0; i < kSaves; ++i) {
+            const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(8 + i % 2));
+            if (other.WRITEHOTKEYSET(&set) == 0) _exit(1);
+        }
+    });
+    // Every event of the burst is queued by now.
+    ASSERT_TRUE(Readable(fd, 0));
+    EXPECT_NE(lib->VarneloxSettingsChanges() & VARNELOX_CHANGED_PANZOOM, 0u);
+    EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);
+    EXPECT_FALSE(Readable(fd, 0));
+}
+
+TEST_F(SettingsWatchTest, EventsTheSystemCouldNotQueueAreReportedAsChangesOfEveryFile) {
+    const MemoryDir memory;
+    const fs::path windows = memory.PathOr(m_windows);
+    const ScopedWindowsDir scope(windows);
+    const LibraryCopy lib(m_root.Path() / "lib6");
+    const int fd = lib->VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    // More events than the system queues (16,384 by default): writes of an
+    // unrelated file, then a change of the mode-switch set whose event is lost.
+    SaveInOtherProcess([&](const Exports&) {
+        const std::string other = (windows / "OTHER.INI").string();
+        for (int i = 0; i < 20000; ++i) {
+            const int file = open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (file < 0 || write(file, "x", 1) != 1) _exit(1);
+            close(file);
+        }
+        WriteFile(windows / "SELDRIN.INI", "[AssignableKeys]\n");
+    });
+    EXPECT_EQ(WaitForChanges(*lib, fd, kAllChanges).dwMask, kAllChanges);
+    EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);
+}
+
+// The delay from a file put in place by rename (as a save does) in another
+// process to this process's poll waking with the file's bit, over many saves.
+// Prints the figures.
+TEST_F(SettingsWatchTest, NoticeDelayFromASaveToTheDescriptor) {
+    constexpr int kSaves = 200;
+    // Time for this process to be back in poll before the other one saves.
+    constexpr useconds_t kPauseUs = 5000;
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    std::vector<std::int64_t> delays;
+    for (int i = 0; i < kSaves; ++i) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            WriteFile(m_windows / ".brimolax.ini.tmp",
+                      "[Keys]\nPanLeft=CTRL+F" + std::to_string(i % 9 + 1) + "\n");
+            usleep(kPauseUs);
+            const std::int64_t nRenamed = MonotonicNs();
+            fs::rename(m_windows / ".brimolax.ini.tmp", m_windows / "BRIMOLAX.INI");
+            if (write(pipeFds[1], &nRenamed, sizeof nRenamed) != sizeof nRenamed) _exit(1);
+            _exit(0);
+        }
+        const Notice notice = WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM);
+        std::int64_t nRenamed = 0;
+        ASSERT_EQ(read(pipeFds[0], &nRenamed, sizeof nRenamed),
+                  static_cast<ssize_t>(sizeof nRenamed));
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        waitpid(pid, nullptr, 0);
+        ASSERT_GE(notice.nSeenNs, 0);
+        delays.push_back(notice.nSeenNs - nRenamed);
+    }
+    std::sort(delays.begin(), delays.end());
+    const auto micros = [](std::int64_t nNs) { return static_cast<double>(nNs) / 1000.0; };
+    std::printf(
+        "notice delay over %d saves: median %.1f us, 99th percentile %.1f us, max %.1f us\n",
+        kSaves, micros(delays[delays.size() / 2]), micros(delays[delays.size() * 99 / 100]),
+        micros(delays.back()));
+    EXPECT_LE(delays.back(), kNoticeLimitNs);
+}
+
+TEST_F(SettingsWatchTest, ASettingsDirectoryCreatedLaterIsWatchedFromThen) {
+    const fs::path later = m_root.Path() / "not" / "yet" / "windows";
+    const ScopedWindowsDir scope(later);
+    const LibraryCopy lib(m_root.Path() / "lib2");
+    const int fd = lib->VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);
+
+    // Another program's save creates the directories and the file at once.
+    SaveInOtherProcess([](const Exports& other) {
+        const HOTKEYSET set = PanZoomSet(8);
+        if (other.WRITEHOTKEYSET(&set) == 0) _exit(1);
+    });
+    ASSERT_TRUE(fs::exists(later / "BRIMOLAX.INI"));
+    EXPECT_EQ(WaitForChanges(*lib, fd, VARNELOX_CHANGED_PANZOOM).dwMask, VARNELOX_CHANGED_PANZOOM);
+
+    // From then on the directory itself is watched.
+    WriteFile(later / "SELDRIN.INI", "[AssignableKeys]\n");
+    EXPECT_EQ(WaitForChanges(*lib, fd, VARNELOX_CHANGED_MODESWITCH).dwMask,
+              VARNELOX_CHANGED_MODESWITCH);
+
+    // Removed with everything in it and made again, under another case.
+    fs::remove_all(m_root.Path() / "not");
+    EXPECT_NE(WaitForChanges(*lib, fd, VARNELOX_CHANGED_PANZOOM).dwMask, 0u);
+    while (Readable(fd, 50)) lib->VarneloxSettingsChanges();
+    WriteFile(m_root.Path() / "NOT" / "Yet" / "WINDOWS" / "gorvane.INI", "[Languages]\n");
+    EXPECT_EQ(WaitForChanges(*lib, fd, VARNELOX_CHANGED_LANGUAGE).dwMask,
+              VARNELOX_CHANGED_LANGUAGE);
+}
+
+TEST_F(SettingsWatchTest, NoDescriptorIsLeftOpenWhenTheLibraryIsClosed) {
+    m_lib.reset();
+    const int nBefore = OpenDescriptorCount();
+    int fd = -1;
+    {
+        const LibraryCopy lib(m_root.Path() / "lib3");
+        fd = lib->VarneloxSettingsWatchFd();
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(OpenDescriptorCount(), nBefore + 1);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), nBefore);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+TEST_F(SettingsWatchTest, WithoutASettingsDirectoryThereIsNoDescriptorAndNothingOpen) {
+    m_lib.reset();
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"VARNELOX_WINDOWS_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        unsetenv(name);
+    }
+    const int nBefore = OpenDescriptorCount();
+    {
+        const LibraryCopy lib(m_root.Path() / "lib4");
+        EXPECT_EQ(lib->VarneloxSettingsWatchFd(), -1);
+        EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);
+        EXPECT_EQ(OpenDescriptorCount(), nBefore);
+    }
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace varnelox::testing
