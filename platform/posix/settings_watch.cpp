@@ -22,12 +22,15 @@ namespace {
 
 // What makes a settings file in the watched directory count as changed. The
 // settings writer replaces a file by renaming a temporary file over it (a
-// move to the file's name) and keeps a lock file beside it; both have names
-// of their own and so never count. Another program may also write a file in
-// place (a modification, then a close after writing), create one by link,
-// change its permissions, or remove it.
+// move to the file's name) under a lock file beside it; both have names of
+// their own and so never count. The writer closes the renamed file only after
+// flushing the directory, so a close after writing is no event here: it would
+// report the same save twice. Another program that writes a file in place
+// shows as modifications (truncating included), the last of them after its
+// last byte; it may also create a file, link one in, change its permissions,
+// or remove it.
 constexpr std::uint32_t kFileEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB;
 // The watched directory itself is gone: removed, renamed, or unmounted (the
 // kernel then drops the watch and says so with IN_IGNORED).
 constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
