@@ -263,14 +263,16 @@ TEST_F(SettingsWatchTest, EventsTheSystemCouldNotQueueAreReportedAsChangesOfEver
     const LibraryCopy lib(m_root.Path() / "lib6");
     const int fd = lib->VarneloxSettingsWatchFd();
     ASSERT_GE(fd, 0);
-    // More events than the system queues (16,384 by default): writes of an
+    // More events than the system queues (16,384 by default) for an
     // unrelated file, then a change of the mode-switch set whose event is lost.
     SaveInOtherProcess([&](const Exports&) {
         const std::string other = (windows / "OTHER.INI").string();
+        // A creation and a removal in turn: the system merges no two of them.
         for (int i = 0; i < 20000; ++i) {
-            const int file = open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (file < 0 || write(file, "x", 1) != 1) _exit(1);
+            const int file = open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (file < 0) _exit(1);
             close(file);
+            unlink(other.c_str());
         }
         WriteFile(windows / "SELDRIN.INI", "[AssignableKeys]\n");
     });
