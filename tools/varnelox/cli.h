@@ -328,6 +328,7 @@ void AddModeSwitchCommand(CLI::App& app, int& nExitCode);
 void AddTextCommand(CLI::App& app, int& nExitCode);
 void AddKeysCommand(CLI::App& app, int& nExitCode);
 void AddLanguageCommand(CLI::App& app, int& nExitCode);
+void AddWatchCommand(CLI::App& app, int& nExitCode);
 
 }  // namespace varnelox::cli
 

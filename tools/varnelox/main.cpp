@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     varnelox::cli::AddTextCommand(app, nExitCode);
     varnelox::cli::AddKeysCommand(app, nExitCode);
     varnelox::cli::AddLanguageCommand(app, nExitCode);
+    varnelox::cli::AddWatchCommand(app, nExitCode);
 
     std::vector<std::string> helpPath;
     CLI::App* help = app.add_subcommand("help", "Show the help of the command, or of COMMAND");
