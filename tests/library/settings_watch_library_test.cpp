@@ -236,6 +236,31 @@ TEST_F(SettingsWatchTest, ThisProcessesOwnSavesAreReportedToo) {
     EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u);
 }
 
+TEST_F(SettingsWatchTest, ASaveIsReportedOnceWhileTheHostDrainsAsItGoes) {
+    HOTKEYSET set = PanZoomSet(8);
+    ASSERT_NE(Lib().WRITEHOTKEYSET(&set), 0);
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    // One entry changed: the save replaces the file once.
+    set.ahk[2] = {40, HKMOD_CTRL};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        LibraryCopy other(m_root.Path() / "other");
+        _exit(other->WRITEHOTKEYSET(&set) != 0 ? 0 : 1);
+    }
+    int nReports = 0, status = -1;
+    bool bExited = false;
+    // Until the other process is done and no more comes.
+    while (!bExited || Readable(fd, 100)) {
+        if (!bExited) bExited = waitpid(pid, &status, WNOHANG) == pid;
+        if (Readable(fd, 1) && (Lib().VarneloxSettingsChanges() & VARNELOX_CHANGED_PANZOOM) != 0)
+            ++nReports;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(nReports, 1);
+}
+
 TEST_F(SettingsWatchTest, ABurstOfSavesIsSeenAsOneChangeAndThenNothing) {
     constexpr int kSaves = 1000;
     const MemoryDir memory;

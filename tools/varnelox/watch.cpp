@@ -105,22 +105,33 @@ std::string LanguageJson(const LanguageSetting& setting) {
     return json.Text();
 }
 
+// The last line printed for each kind of change: a notice that leaves what
+// the library reads as it was (a program writing a file in place in several
+// steps, or saving what was there) prints nothing again.
+struct LastLines {
+    std::string panZoom, modeSwitch, language;
+};
+
+void PrintIfNew(const std::string& line, std::string& last) {
+    if (line == last) return;
+    last = line;
+    std::fputs(line.c_str(), stdout);
+}
+
 // One line for each change reported, in the order of the bits.
-void PrintChanges(std::uint32_t dwChanged, bool bJson) {
-    std::string out;
+void PrintChanges(std::uint32_t dwChanged, bool bJson, LastLines& last) {
     if ((dwChanged & VARNELOX_CHANGED_PANZOOM) != 0) {
         const PanZoomState state = ReadPanZoomState();
-        out += bJson ? PanZoomJson(state) : PanZoomLine(state) + "\n";
+        PrintIfNew(bJson ? PanZoomJson(state) : PanZoomLine(state) + "\n", last.panZoom);
     }
     if ((dwChanged & VARNELOX_CHANGED_MODESWITCH) != 0) {
         const ModeSwitchState state = ReadModeSwitchState();
-        out += bJson ? ModeSwitchJson(state) : ModeSwitchLine(state) + "\n";
+        PrintIfNew(bJson ? ModeSwitchJson(state) : ModeSwitchLine(state) + "\n", last.modeSwitch);
     }
     if ((dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0) {
         const LanguageSetting setting = ReadLanguageSetting();
-        out += bJson ? LanguageJson(setting) : LanguageLine(setting) + "\n";
+        PrintIfNew(bJson ? LanguageJson(setting) : LanguageLine(setting) + "\n", last.language);
     }
-    std::fputs(out.c_str(), stdout);
     // A reader at the other end of a pipe sees each change as it comes.
     std::fflush(stdout);
 }
@@ -145,6 +156,7 @@ int RunWatch(bool bJson) {
                     Quoted(SettingsDirectory()));
     Note("watching " + Quoted(SettingsDirectory()) + " for changes; Ctrl+C ends");
     pollfd entries[2] = {{watch, POLLIN, 0}, {signals, POLLIN, 0}};
+    LastLines last;
     for (;;) {
         if (poll(entries, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -153,7 +165,7 @@ int RunWatch(bool bJson) {
         if ((entries[1].revents & POLLIN) != 0) return kExitDone;
         if ((entries[0].revents & POLLIN) != 0) {
             const std::uint32_t dwChanged = VarneloxSettingsChanges();
-            if (dwChanged != 0) PrintChanges(dwChanged, bJson);
+            if (dwChanged != 0) PrintChanges(dwChanged, bJson, last);
         }
     }
 }
