@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the hotkey dialog on the X display that xvfb-run provides, types into
 # its fields with real key events, moves the focus on, saves, and checks the
-# fields' texts, their problem labels and the settings file written.
+# fields' texts, their problem labels and the settings file written. Then
+# another program replaces the settings file while a field is being edited:
+# the other fields follow it, the edited one keeps its text, and a note says
+# the set changed elsewhere.
 #   gui_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -47,6 +50,24 @@ type_field "alt+ins"              # PanRight
 type_field "   "                  # PanUp: empty is no hotkey
 xdotool key ctrl+s
 sleep 0.3
+xdotool key ctrl+r
+sleep 0.2
+cp "$windows_dir/BRIMOLAX.INI" "$artifacts/saved.ini" 2>/dev/null || true
+
+# The focus is in PanDown: the user starts editing it...
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 15 "ctrl+f7"
+sleep 0.2
+# ...while another program replaces the file, as a save does.
+printf '[Keys]\r\nPanLeft=CTRL+home\r\nPanRight=ALT+ins\r\nPanUp=\r\nPanDown=ALT+F2\r\nZoomIn=ALT+home\r\nZoomOut=CTRL+SHIFT+end\r\n' \
+    >"$windows_dir/.outside.tmp"
+mv "$windows_dir/.outside.tmp" "$windows_dir/BRIMOLAX.INI"
+sleep 0.5
+if command -v import >/dev/null; then
+    import -window root "$artifacts/gtk_hotkeys_changed_elsewhere.png" || echo "screenshot failed" >&2
+fi
+xdotool key ctrl+r
+sleep 0.2
 xdotool key Escape
 wait "$pid"
 pid=
@@ -65,12 +86,22 @@ expect_line "now${tab}PanLeft${tab}Ctrl+Alt+Page Down${tab}"
 expect_line "now${tab}PanRight${tab}ctrl+banana${tab}names no key"
 expect_line "now${tab}PanUp${tab}Shift+F5${tab}needs Ctrl or Alt"
 expect_line "now${tab}save${tab}Not saved: correct the marked fields"
-# At exit, after the two fields were corrected and saved.
-expect_line "exit${tab}PanLeft${tab}Ctrl+Alt+Page Down${tab}"
-expect_line "exit${tab}PanRight${tab}Alt+Insert${tab}"
-expect_line "exit${tab}PanUp${tab}${tab}"
-expect_line "exit${tab}save${tab}Saved"
-settings=$(cat "$windows_dir/BRIMOLAX.INI" 2>/dev/null || true)
+# After the two fields were corrected and saved.
+expect_line "now${tab}PanRight${tab}Alt+Insert${tab}"
+expect_line "now${tab}PanUp${tab}${tab}"
+expect_line "now${tab}save${tab}Saved"
+# After the outside change: the fields follow the file, but for the one
+# being edited; the note says so. The same at exit, where leaving the edited
+# field normalised its text.
+expect_line "now${tab}PanDown${tab}ctrl+f7${tab}"
+expect_line "exit${tab}PanDown${tab}Ctrl+F7${tab}"
+for tag in now exit; do
+    expect_line "$tag${tab}PanLeft${tab}Ctrl+Home${tab}"
+    expect_line "$tag${tab}PanRight${tab}Alt+Insert${tab}"
+    expect_line "$tag${tab}ZoomOut${tab}Ctrl+Shift+End${tab}"
+    expect_line "$tag${tab}note${tab}The hotkeys were changed elsewhere. Kept as you typed: PanDown"
+done
+settings=$(cat "$artifacts/saved.ini" 2>/dev/null || true)
 echo "$settings"
 for line in "PanLeft=CTRL+ALT+page_down" "PanRight=ALT+ins"; do
     if ! grep -qF -- "$line" <<<"$settings"; then

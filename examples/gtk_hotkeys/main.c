@@ -4,6 +4,9 @@
  * Each hotkey has an entry field. The library shows the stored hotkeys in the
  * fields, normalises a field when it loses the focus, and judges its text;
  * a label beside each field tells what is wrong with it. Save writes the set.
+ * When another program changes the set (or the language), the fields follow
+ * it through the library's change notices, except a field the user has
+ * changed since: that one keeps its text, and a note says so.
  *
  * The library reaches the fields through the two dialog-item services this
  * program lends it: the dialog's window handle is the GtkWindow itself, and
@@ -15,6 +18,7 @@
  *   --timeout SECS   quit on its own after SECS seconds
  * Escape or Ctrl+Q quits, Ctrl+S saves.
  */
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,6 +35,11 @@ typedef struct {
     GtkWidget* entries[HOTKEYSET_COUNT];
     GtkWidget* problems[HOTKEYSET_COUNT];
     GtkWidget* saveResult;
+    GtkWidget* note; /* says when the set changed elsewhere */
+    /* Each field as last filled from the settings file or saved: its text
+     * and hotkey. A field whose text differs is being edited. */
+    gchar* shownText[HOTKEYSET_COUNT];
+    HOTKEY shownHotkey[HOTKEYSET_COUNT];
     gboolean bReport; /* print the fields on exit */
     gboolean bClosed; /* the window is going: no more field work */
 } HotkeyDialog;
@@ -124,10 +133,22 @@ static gboolean OnFieldFocusOut(GtkWidget* entry, GdkEvent* event, gpointer data
 
 /* ---- Loading and saving ------------------------------------------------ */
 
+/* The field now holds what the settings file holds for it. */
+static void RememberShown(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
+    g_free(dialog->shownText[nItem]);
+    dialog->shownText[nItem] = g_strdup(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])));
+    dialog->shownHotkey[nItem] = hotkey;
+}
+
+static void ShowStoredHotkey(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
+    SENDHOTKEYTODLG(dialog->window, nItem, &hotkey);
+    RememberShown(dialog, nItem, hotkey);
+}
+
 static void ShowStoredSet(HotkeyDialog* dialog) {
     HOTKEYSET set;
     READHOTKEYSET(&set);
-    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) SENDHOTKEYTODLG(dialog->window, i, &set.ahk[i]);
+    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) ShowStoredHotkey(dialog, i, set.ahk[i]);
 }
 
 static void Save(HotkeyDialog* dialog) {
@@ -139,9 +160,11 @@ static void Save(HotkeyDialog* dialog) {
     const char* result;
     if (!bAllAcceptable)
         result = "Not saved: correct the marked fields";
-    else if (WRITEHOTKEYSET(&set) != 0)
+    else if (WRITEHOTKEYSET(&set) != 0) {
         result = "Saved";
-    else
+        for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) RememberShown(dialog, i, set.ahk[i]);
+        gtk_label_set_text(GTK_LABEL(dialog->note), "");
+    } else
         result = "Not saved: the settings file could not be written";
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), result);
 }
@@ -149,6 +172,56 @@ static void Save(HotkeyDialog* dialog) {
 static void OnSaveClicked(GtkButton* button, gpointer data) {
     (void)button;
     Save(data);
+}
+
+/* ---- Following changes made elsewhere ---------------------------------- */
+
+static gboolean FieldEdited(const HotkeyDialog* dialog, int16_t nItem) {
+    return g_strcmp0(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])),
+                     dialog->shownText[nItem]) != 0;
+}
+
+/* Shows the stored set in every field that the user has not changed; a
+ * field being edited keeps its text, and the note names it when the stored
+ * hotkey moved under it. After a language change every untouched field is
+ * shown again, in the new display names. */
+static void FollowStoredSet(HotkeyDialog* dialog, gboolean bLanguageChanged) {
+    HOTKEYSET stored;
+    READHOTKEYSET(&stored);
+    GString* kept = g_string_new(NULL);
+    gboolean bUpdated = FALSE;
+    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) {
+        const gboolean bMoved = !HOTKEYSEQUAL(&stored.ahk[i], &dialog->shownHotkey[i]);
+        if (FieldEdited(dialog, i)) {
+            if (bMoved) g_string_append_printf(kept, "%s%s", kept->len ? ", " : "", kFieldNames[i]);
+            continue;
+        }
+        if (bMoved || bLanguageChanged) ShowStoredHotkey(dialog, i, stored.ahk[i]);
+        if (bMoved) bUpdated = TRUE;
+    }
+    if (kept->len != 0) {
+        gchar* note =
+            g_strdup_printf("The hotkeys were changed elsewhere. Kept as you typed: %s", kept->str);
+        gtk_label_set_text(GTK_LABEL(dialog->note), note);
+        g_free(note);
+    } else if (bUpdated) {
+        gtk_label_set_text(GTK_LABEL(dialog->note),
+                           "The hotkeys were changed elsewhere and are shown as stored now");
+    }
+    g_string_free(kept, TRUE);
+}
+
+/* The library's watch descriptor is readable: something in the settings
+ * directory changed. */
+static gboolean OnSettingsChanged(gint fd, GIOCondition condition, gpointer data) {
+    HotkeyDialog* dialog = data;
+    (void)fd;
+    (void)condition;
+    const uint32_t dwChanged = VarneloxSettingsChanges();
+    if (!dialog->bClosed &&
+        (dwChanged & (VARNELOX_CHANGED_PANZOOM | VARNELOX_CHANGED_LANGUAGE)) != 0)
+        FollowStoredSet(dialog, (dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0);
+    return G_SOURCE_CONTINUE;
 }
 
 /* ---- Report for tests -------------------------------------------------- */
@@ -161,6 +234,7 @@ static void PrintReport(const HotkeyDialog* dialog, const char* tag) {
                gtk_label_get_text(GTK_LABEL(dialog->problems[i])));
     }
     printf("%s\tsave\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->saveResult)));
+    printf("%s\tnote\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->note)));
     fflush(stdout);
 }
 
@@ -224,6 +298,9 @@ static void BuildDialog(HotkeyDialog* dialog) {
     gtk_grid_attach(GTK_GRID(grid), save, 1, HOTKEYSET_COUNT, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), dialog->saveResult, 2, HOTKEYSET_COUNT, 1, 1);
     g_signal_connect(save, "clicked", G_CALLBACK(OnSaveClicked), dialog);
+    dialog->note = gtk_label_new("");
+    gtk_widget_set_halign(dialog->note, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), dialog->note, 0, HOTKEYSET_COUNT + 1, 3, 1);
     g_signal_connect(dialog->window, "key-press-event", G_CALLBACK(OnKeyPress), dialog);
 }
 
@@ -265,6 +342,10 @@ int main(int argc, char** argv) {
     g_signal_connect(dialog.window, "destroy", G_CALLBACK(OnDestroy), &dialog);
     VarneloxSetDialogItems(&kDialogItems);
     ShowStoredSet(&dialog);
+    /* Changes made elsewhere arrive in the main loop; without a watch the
+     * dialog simply does not follow them. */
+    const int nWatch = VarneloxSettingsWatchFd();
+    if (nWatch >= 0) g_unix_fd_add(nWatch, G_IO_IN, OnSettingsChanged, &dialog);
 
     if (nTimeoutSeconds > 0) g_timeout_add_seconds((guint)nTimeoutSeconds, OnTimeout, &dialog);
     gtk_widget_show_all(dialog.window);
