@@ -1,6 +1,7 @@
-# Checks VARNELOX.DLL as objdump sees it: the 21 exports at their ordinals
-# (ordinal 11 without a name), and a .rsrc section holding the string table
-# blocks of ids 100 to 114 and the version resource.
+# Checks VARNELOX.DLL (64- or 32-bit) as objdump sees it: the 21 exports at
+# their ordinals under plain names (ordinal 11 without a name), and a .rsrc
+# section holding the string table blocks of ids 100 to 114 and the version
+# resource.
 #
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL=VARNELOX.DLL -P check_dll_exports.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -52,6 +53,11 @@ if(table_start EQUAL -1)
   message(FATAL_ERROR "no name table in ${DLL}")
 endif()
 string(SUBSTRING "${dump}" ${table_start} -1 table)
+# Plain names only: the 32-bit DLL's __stdcall symbols carry "@BYTES",
+# which must not reach the table.
+if(table MATCHES "^[^\n]*\n(\t\[ *[0-9]+\] [^\n]*\n)*\t\[ *[0-9]+\] [^\n]*@")
+  fail("the name table holds a decorated name")
+endif()
 string(REGEX MATCH "^[^\n]*\n(\t\\[ *[0-9]+\\] [A-Za-z0-9_]+\n)*" table "${table}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z0-9_]+" rows "${table}")
 set(named_count 0)

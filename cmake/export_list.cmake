@@ -1,9 +1,11 @@
 # Turns the export list (module/frame/varnelox.spec) into what each build
 # needs: the .def file of VARNELOX.DLL, the version script of libvarnelox.so
-# and the C++ table of the exports by ordinal.
+# and the C++ table of the exports by ordinal. With -DSTDCALL=ON (the 32-bit
+# DLL) the .def file exports each plain name from its decorated __stdcall
+# symbol (NAME=NAME@BYTES), so that the export table holds plain names only.
 #
-#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def] [-DMAP=varnelox.map]
-#         [-DTABLE=export_table.inc] -P export_list.cmake
+#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def [-DSTDCALL=ON]]
+#         [-DMAP=varnelox.map] [-DTABLE=export_table.inc] -P export_list.cmake
 #
 # It stops with an error at a line it cannot read, an ordinal that is not
 # the next one (the ordinals run from 1 without a gap) or a name given twice.
@@ -15,6 +17,7 @@ endif()
 
 file(STRINGS "${SPEC}" lines)
 set(ordinal_names "")
+set(argument_bytes "")
 set(noname_names "")
 set(host_names "")
 set(all_names "")
@@ -26,15 +29,16 @@ foreach(line IN LISTS lines)
   if(line STREQUAL "" OR line MATCHES "^#")
     continue()
   endif()
-  if(line MATCHES "^([0-9]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)([ \t]+noname)?$")
+  if(line MATCHES "^([0-9]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+([0-9]+)([ \t]+noname)?$")
     set(ordinal ${CMAKE_MATCH_1})
     set(name ${CMAKE_MATCH_2})
+    list(APPEND argument_bytes ${CMAKE_MATCH_3})
     if(NOT ordinal EQUAL next_ordinal)
       message(FATAL_ERROR "${SPEC}:${line_number}: ordinal ${ordinal}, expected ${next_ordinal}")
     endif()
     math(EXPR next_ordinal "${next_ordinal} + 1")
     list(APPEND ordinal_names ${name})
-    if(CMAKE_MATCH_3)
+    if(CMAKE_MATCH_4)
       list(APPEND noname_names ${name})
     endif()
   elseif(line MATCHES "^host[ \t]+([A-Za-z_][A-Za-z0-9_]*)$")
@@ -76,7 +80,13 @@ if(DEF)
     if(name IN_LIST noname_names)
       set(flags " NONAME")
     endif()
-    string(APPEND text "    ${name} @${ordinal}${flags}\n")
+    set(symbol "")
+    if(STDCALL)
+      math(EXPR slot "${ordinal} - 1")
+      list(GET argument_bytes ${slot} bytes)
+      set(symbol "=${name}@${bytes}")
+    endif()
+    string(APPEND text "    ${name}${symbol} @${ordinal}${flags}\n")
   endforeach()
   write_if_changed("${DEF}" "${text}")
 endif()

@@ -1,6 +1,7 @@
 #include "formats/ini_document.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace varnelox::profile {
 
@@ -45,13 +46,13 @@ std::string_view TrimProfileSpace(std::string_view text) {
 }
 
 std::size_t NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the case-folded bytes.
-    std::size_t hash = 14695981039346656037ull;
+    // 64-bit FNV-1a over the case-folded bytes, cut to size_t on 32-bit builds.
+    std::uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
         hash ^= static_cast<unsigned char>(FoldAsciiCase(c));
         hash *= 1099511628211ull;
     }
-    return hash;
+    return static_cast<std::size_t>(hash);
 }
 
 bool NameEqual::operator()(std::string_view first, std::string_view second) const {

@@ -32,7 +32,10 @@
  * VARNELOX_BUILDING_LIBRARY. */
 #if defined(_WIN32)
 #if defined(VARNELOX_BUILDING_LIBRARY)
-#define VARNELOX_EXPORT __declspec(dllexport)
+/* The module's .def file is its export table: every export under its plain
+ * name at its ordinal, also for the decorated __stdcall symbols of 32-bit
+ * Windows, which dllexport would add to the table as well. */
+#define VARNELOX_EXPORT
 #else
 #define VARNELOX_EXPORT __declspec(dllimport)
 #endif
