@@ -58,9 +58,11 @@ std::size_t EditDistance(const std::string& first, const std::string& second) {
     return row[second.size()];
 }
 
+// The opening quote is a character, not a string: gcc 12 at -O3 warns
+// falsely (-Wrestrict) about a string literal put before a temporary string.
 std::string Quoted(std::string_view text) {
-    if (text.size() <= kQuotedLimit) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, kQuotedLimit)) + "...\" (" +
+    if (text.size() <= kQuotedLimit) return '"' + std::string(text) + '"';
+    return '"' + std::string(text.substr(0, kQuotedLimit)) + "...\" (" +
            std::to_string(text.size()) + " characters)";
 }
 
