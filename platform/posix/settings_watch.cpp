@@ -11,8 +11,8 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "module/text.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/profile.h"
 
@@ -69,27 +69,16 @@ WatchState& State() {
 
 std::mutex g_watchLock;
 
-bool EqualIgnoringAsciiCase(std::string_view first, std::string_view second) {
-    if (first.size() != second.size()) return false;
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        char a = first[i], b = second[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 std::uint32_t AllBits(std::span<const WatchedSettingsFile> files) {
     std::uint32_t bits = 0;
     for (const WatchedSettingsFile& file : files) bits |= file.dwChangeBit;
     return bits;
 }
 
-std::uint32_t BitsOfName(std::string_view name, std::span<const WatchedSettingsFile> files) {
+std::uint32_t BitsOfName(const char* lpszName, std::span<const WatchedSettingsFile> files) {
     std::uint32_t bits = 0;
     for (const WatchedSettingsFile& file : files)
-        if (EqualIgnoringAsciiCase(name, file.lpszName)) bits |= file.dwChangeBit;
+        if (text::EqualsFolded(lpszName, file.lpszName)) bits |= file.dwChangeBit;
     return bits;
 }
 
@@ -195,11 +184,12 @@ void TakeEvent(WatchState& state, const inotify_event& event,
         drained.bRearm = true;
         return;
     }
-    const std::string_view name(event.name, event.len != 0 ? strnlen(event.name, event.len) : 0);
+    // The name is zero-padded to len bytes; an event of the directory itself has none.
+    const char* lpszName = event.len != 0 ? event.name : "";
     if (state.target == Target::kSettingsDirectory && (event.mask & kFileEvents) != 0)
-        drained.bits |= BitsOfName(name, files);
+        drained.bits |= BitsOfName(lpszName, files);
     else if (state.target == Target::kAncestor && (event.mask & kEntryAppeared) != 0 &&
-             EqualIgnoringAsciiCase(name, state.awaitedEntry))
+             text::EqualsFolded(lpszName, state.awaitedEntry.c_str()))
         drained.bRearm = true;
 }
 
@@ -233,7 +223,7 @@ bool Open(WatchState& state) {
 
 }  // namespace
 
-int SettingsWatchDescriptor(std::span<const WatchedSettingsFile>) {
+int SettingsWatchDescriptor() {
     std::lock_guard lock(g_watchLock);
     WatchState& state = State();
     if (state.fd < 0) Open(state);

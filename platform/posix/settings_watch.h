@@ -22,7 +22,7 @@ struct WatchedSettingsFile {
 
 // The descriptor, created at the first call; -1 when the system cannot
 // watch (nothing is then left open, and a later call tries again).
-int SettingsWatchDescriptor(std::span<const WatchedSettingsFile> files);
+int SettingsWatchDescriptor();
 
 // Drains the descriptor without blocking and gives the bits of every file
 // that changed since the last call; 0 when none did.
