@@ -171,7 +171,8 @@ VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
  * VarneloxSettingsWatchFd gives a file descriptor that becomes readable when
  * BRIMOLAX.INI, SELDRIN.INI or GORVANE.INI (in any letter case) is created,
  * written, replaced by rename or removed in the settings directory, by any
- * program, this one included. It is the same descriptor for the life of the
+ * program, this one included; a settings file that is a symbolic link is
+ * watched where it leads. It is the same descriptor for the life of the
  * library, close-on-exec, and closed when the library is unloaded. A settings
  * directory that does not exist yet is waited for. -1 where the system cannot
  * watch (nothing is then left open; a later call tries again).

@@ -36,7 +36,7 @@ VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {
 
 int VarneloxSettingsWatchFd(void) {
     varnelox::ExportCall call;
-    return varnelox::posix::SettingsWatchDescriptor();
+    return varnelox::posix::SettingsWatchDescriptor(kWatchedSettingsFiles);
 }
 
 uint32_t VarneloxSettingsChanges(void) {

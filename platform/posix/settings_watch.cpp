@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "module/text.h"
 #include "platform/posix/file_names.h"
@@ -31,6 +33,10 @@ namespace {
 // or remove it.
 constexpr std::uint32_t kFileEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB;
+// A directory watched for settings files: the Windows directory, or the
+// directory that a settings file's symbolic link leads into.
+constexpr std::uint32_t kDirectoryMask =
+    kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 // The watched directory itself is gone: removed, renamed, or unmounted (the
 // kernel then drops the watch and says so with IN_IGNORED).
 constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
@@ -51,12 +57,22 @@ enum class Target {
     kAncestor,           // its nearest existing ancestor, until it appears
 };
 
+// A settings file that is a symbolic link is read, and written, where the
+// link leads: that file's directory is watched for its name too.
+struct LinkWatch {
+    int wd;
+    std::string name;  // the file the link leads to, in that directory
+    std::uint32_t dwChangeBit;
+};
+
 struct WatchState {
     int fd = -1;
     int wd = -1;
     Target target = Target::kNone;
     std::string directory;     // the Windows directory the watch was set for
     std::string awaitedEntry;  // kAncestor: the entry whose appearance matters
+    std::vector<LinkWatch> links;
+    std::span<const WatchedSettingsFile> files;  // the caller's table, in static storage
 };
 
 // Built in static storage and never destroyed, like the module lock: the
@@ -120,7 +136,37 @@ std::optional<WatchPoint> LocateWatchPoint(const std::string& directory) {
     return std::nullopt;
 }
 
+std::string BaseNameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+void RemoveLinkWatches(WatchState& state) {
+    for (const LinkWatch& link : state.links)
+        if (link.wd != state.wd) inotify_rm_watch(state.fd, link.wd);
+    state.links.clear();
+}
+
+// Watches where each settings file that is a symbolic link leads. A link
+// into the Windows directory itself shares its watch.
+void WatchLinkTargets(WatchState& state) {
+    RemoveLinkWatches(state);
+    if (state.target != Target::kSettingsDirectory) return;
+    for (const WatchedSettingsFile& file : state.files) {
+        const std::string path = ResolvePathIgnoringCase(state.directory + "/" + file.lpszName);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+        // A link that leads nowhere is replaced by the next save, in this directory.
+        char* real = realpath(path.c_str(), nullptr);
+        if (real == nullptr) continue;
+        const std::string target(real);
+        std::free(real);
+        const int wd = inotify_add_watch(state.fd, ParentOf(target).c_str(), kDirectoryMask);
+        if (wd >= 0) state.links.push_back({wd, BaseNameOf(target), file.dwChangeBit});
+    }
+}
+
 void RemoveWatch(WatchState& state) {
+    RemoveLinkWatches(state);
     if (state.wd >= 0) inotify_rm_watch(state.fd, state.wd);
     state.wd = -1;
     state.target = Target::kNone;
@@ -137,7 +183,7 @@ bool Arm(WatchState& state) {
         if (!point) return false;
         const bool bDirectory = point->awaitedEntry.empty();
         const std::uint32_t mask =
-            bDirectory ? kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK
+            bDirectory ? kDirectoryMask
                        : kEntryAppeared | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
         RemoveWatch(state);
         state.wd = inotify_add_watch(state.fd, point->path.c_str(), mask);
@@ -146,8 +192,9 @@ bool Arm(WatchState& state) {
         state.awaitedEntry = point->awaitedEntry;
         // A directory that appeared while the watch was set would bring no
         // event: look once more, now that the watch is in place.
-        if (LocateWatchPoint(state.directory) == point) return true;
+        if (LocateWatchPoint(state.directory) == point) break;
     }
+    WatchLinkTargets(state);
     return state.wd >= 0;
 }
 
@@ -167,7 +214,22 @@ std::uint32_t PresentFileBits(const std::string& directory,
 struct Drained {
     std::uint32_t bits = 0;
     bool bRearm = false;
+    bool bLinksMoved = false;  // a settings file changed: it may be a link now, or no more
 };
+
+// An event of a directory that a settings file's link leads into.
+void TakeLinkEvent(const WatchState& state, const inotify_event& event, const char* lpszName,
+                   Drained& drained) {
+    for (const LinkWatch& link : state.links) {
+        if (link.wd != event.wd) continue;
+        if ((event.mask & kDirectoryGone) != 0) {
+            drained.bits |= link.dwChangeBit;
+            drained.bLinksMoved = true;
+        } else if ((event.mask & kFileEvents) != 0 && link.name == lpszName) {
+            drained.bits |= link.dwChangeBit;
+        }
+    }
+}
 
 void TakeEvent(WatchState& state, const inotify_event& event,
                std::span<const WatchedSettingsFile> files, Drained& drained) {
@@ -177,19 +239,22 @@ void TakeEvent(WatchState& state, const inotify_event& event,
         drained.bRearm = true;
         return;
     }
-    if (event.wd != state.wd) return;  // a watch given up before
+    // The name is zero-padded to len bytes; an event of the directory itself has none.
+    const char* lpszName = event.len != 0 ? event.name : "";
+    TakeLinkEvent(state, event, lpszName, drained);
+    if (event.wd != state.wd) return;  // a link's directory, or a watch given up before
     if ((event.mask & kDirectoryGone) != 0) {
         if ((event.mask & IN_IGNORED) != 0) state.wd = -1;
         if (state.target == Target::kSettingsDirectory) drained.bits |= AllBits(files);
         drained.bRearm = true;
         return;
     }
-    // The name is zero-padded to len bytes; an event of the directory itself has none.
-    const char* lpszName = event.len != 0 ? event.name : "";
-    if (state.target == Target::kSettingsDirectory && (event.mask & kFileEvents) != 0)
-        drained.bits |= BitsOfName(lpszName, files);
-    else if (state.target == Target::kAncestor && (event.mask & kEntryAppeared) != 0 &&
-             text::EqualsFolded(lpszName, state.awaitedEntry.c_str()))
+    if (state.target == Target::kSettingsDirectory && (event.mask & kFileEvents) != 0) {
+        const std::uint32_t bits = BitsOfName(lpszName, files);
+        drained.bits |= bits;
+        if (bits != 0) drained.bLinksMoved = true;
+    } else if (state.target == Target::kAncestor && (event.mask & kEntryAppeared) != 0 &&
+               text::EqualsFolded(lpszName, state.awaitedEntry.c_str()))
         drained.bRearm = true;
 }
 
@@ -217,15 +282,17 @@ bool Open(WatchState& state) {
     if (state.fd < 0) return false;
     if (Arm(state)) return true;
     close(state.fd);
-    state = WatchState{};
+    state.fd = -1;
+    state.links.clear();
     return false;
 }
 
 }  // namespace
 
-int SettingsWatchDescriptor() {
+int SettingsWatchDescriptor(std::span<const WatchedSettingsFile> files) {
     std::lock_guard lock(g_watchLock);
     WatchState& state = State();
+    state.files = files;
     if (state.fd < 0) Open(state);
     return state.fd;
 }
@@ -233,6 +300,7 @@ int SettingsWatchDescriptor() {
 std::uint32_t TakeSettingsChanges(std::span<const WatchedSettingsFile> files) {
     std::lock_guard lock(g_watchLock);
     WatchState& state = State();
+    state.files = files;
     if (state.fd < 0) {
         Open(state);
         return 0;
@@ -248,6 +316,8 @@ std::uint32_t TakeSettingsChanges(std::span<const WatchedSettingsFile> files) {
         Arm(state);
         if (!bWasDirectory && state.target == Target::kSettingsDirectory)
             drained.bits |= PresentFileBits(state.directory, files);
+    } else if (drained.bLinksMoved) {
+        WatchLinkTargets(state);
     }
     return drained.bits;
 }
@@ -260,6 +330,7 @@ void CloseSettingsWatch() {
     state = WatchState{};
     std::string().swap(state.directory);
     std::string().swap(state.awaitedEntry);
+    std::vector<LinkWatch>().swap(state.links);
 }
 
 }  // namespace varnelox::posix

@@ -20,9 +20,12 @@ struct WatchedSettingsFile {
     std::uint32_t dwChangeBit;
 };
 
+// Both take the table of watched files, which must lie in static storage:
+// the watch keeps it.
+//
 // The descriptor, created at the first call; -1 when the system cannot
 // watch (nothing is then left open, and a later call tries again).
-int SettingsWatchDescriptor();
+int SettingsWatchDescriptor(std::span<const WatchedSettingsFile> files);
 
 // Drains the descriptor without blocking and gives the bits of every file
 // that changed since the last call; 0 when none did.

@@ -222,6 +222,37 @@ TEST_F(SettingsWatchTest, ChangesOfOtherProcessesAreSeenWithinALimitAndNameTheir
     }
 }
 
+TEST_F(SettingsWatchTest, ASettingsFileThatIsALinkIsWatchedWhereItLeads) {
+    // Kept with the user's other files, linked into the settings directory.
+    const fs::path elsewhere = m_root.Path() / "dotfiles";
+    WriteFile(elsewhere / "pan-zoom.ini", "[Keys]\n");
+    fs::create_symlink(elsewhere / "pan-zoom.ini", File("BRIMOLAX.INI"));
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+
+    // A save writes where the link leads, and keeps the link.
+    SaveInOtherProcess([](const Exports& other) {
+        const HOTKEYSET set = PanZoomSet(8);
+        if (other.WRITEHOTKEYSET(&set) == 0) _exit(1);
+    });
+    ASSERT_TRUE(fs::is_symlink(File("BRIMOLAX.INI")));
+    EXPECT_EQ(WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM).dwMask, VARNELOX_CHANGED_PANZOOM);
+    // Other files there are no settings files.
+    WriteFile(elsewhere / "SELDRIN.INI", "[AssignableKeys]\n");
+    WriteFile(elsewhere / "notes.txt", "x");
+    EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u);
+
+    // The link made to lead elsewhere, then edits there.
+    WriteFile(m_root.Path() / "other-dotfiles" / "keys.ini", "[Keys]\n");
+    fs::create_symlink(m_root.Path() / "other-dotfiles" / "keys.ini", File("new-link"));
+    fs::rename(File("new-link"), File("BRIMOLAX.INI"));
+    EXPECT_EQ(WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM).dwMask, VARNELOX_CHANGED_PANZOOM);
+    WriteFile(m_root.Path() / "other-dotfiles" / "keys.ini", "[Keys]\nPanLeft=CTRL+home\n");
+    EXPECT_EQ(WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM).dwMask, VARNELOX_CHANGED_PANZOOM);
+    WriteFile(elsewhere / "pan-zoom.ini", "[Keys]\nPanLeft=ALT+home\n");
+    EXPECT_EQ(Lib().VarneloxSettingsChanges(), 0u);
+}
+
 TEST_F(SettingsWatchTest, ThisProcessesOwnSavesAreReportedToo) {
     const int fd = Lib().VarneloxSettingsWatchFd();
     ASSERT_GE(fd, 0);
