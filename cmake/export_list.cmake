@@ -2,10 +2,14 @@
 # needs: the .def file of VARNELOX.DLL, the version script of libvarnelox.so
 # and the C++ table of the exports by ordinal. With -DSTDCALL=ON (the 32-bit
 # DLL) the .def file exports each plain name from its decorated __stdcall
-# symbol (NAME=NAME@BYTES), so that the export table holds plain names only.
+# symbol (NAME=NAME@BYTES), so that the export table holds plain names only;
+# IMPORT_DEF is then the .def file of its import library, made by dlltool
+# --kill-at: the decorated symbols that clients of varnelox.h link against,
+# imported by their plain names.
 #
-#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def [-DSTDCALL=ON]]
-#         [-DMAP=varnelox.map] [-DTABLE=export_table.inc] -P export_list.cmake
+#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def [-DSTDCALL=ON]
+#         [-DIMPORT_DEF=varnelox_import.def]] [-DMAP=varnelox.map]
+#         [-DTABLE=export_table.inc] -P export_list.cmake
 #
 # It stops with an error at a line it cannot read, an ordinal that is not
 # the next one (the ordinals run from 1 without a gap) or a name given twice.
@@ -71,7 +75,10 @@ function(write_if_changed path text)
   file(WRITE "${path}" "${text}")
 endfunction()
 
-if(DEF)
+# A .def file of every ordinal; each line is "NAME<form> @ORDINAL", where
+# form turns the name into what the line exports: "" (the name itself),
+# "=@" (NAME=NAME@BYTES) or "@" (NAME@BYTES).
+function(write_def path form)
   set(text "; ${notice}\nLIBRARY \"VARNELOX.DLL\"\nEXPORTS\n")
   set(ordinal 0)
   foreach(name IN LISTS ordinal_names)
@@ -80,15 +87,28 @@ if(DEF)
     if(name IN_LIST noname_names)
       set(flags " NONAME")
     endif()
-    set(symbol "")
-    if(STDCALL)
-      math(EXPR slot "${ordinal} - 1")
-      list(GET argument_bytes ${slot} bytes)
-      set(symbol "=${name}@${bytes}")
+    math(EXPR slot "${ordinal} - 1")
+    list(GET argument_bytes ${slot} bytes)
+    set(suffix "")
+    if(form STREQUAL "=@")
+      set(suffix "=${name}@${bytes}")
+    elseif(form STREQUAL "@")
+      set(suffix "@${bytes}")
     endif()
-    string(APPEND text "    ${name}${symbol} @${ordinal}${flags}\n")
+    string(APPEND text "    ${name}${suffix} @${ordinal}${flags}\n")
   endforeach()
-  write_if_changed("${DEF}" "${text}")
+  write_if_changed("${path}" "${text}")
+endfunction()
+
+if(DEF)
+  if(STDCALL)
+    write_def("${DEF}" "=@")
+  else()
+    write_def("${DEF}" "")
+  endif()
+endif()
+if(IMPORT_DEF)
+  write_def("${IMPORT_DEF}" "@")
 endif()
 
 if(MAP)

@@ -41,6 +41,19 @@ set_target_properties(varnelox PROPERTIES
   LINK_DEPENDS ${VARNELOX_DEF_FILE})
 add_dependencies(varnelox varnelox_export_list)
 
+# The linker's import library of the 32-bit DLL would offer the plain names,
+# but clients of varnelox.h call the decorated __stdcall symbols
+# (HOTKEYTOSTRING@12): dlltool makes the import library that has those,
+# importing each by its plain name (--kill-at).
+if(VARNELOX_STDCALL_EXPORTS)
+  find_program(VARNELOX_DLLTOOL NAMES ${CMAKE_DLLTOOL} i686-w64-mingw32-dlltool REQUIRED)
+  add_custom_command(TARGET varnelox POST_BUILD
+    COMMAND ${VARNELOX_DLLTOOL} --kill-at -d ${VARNELOX_IMPORT_DEF_FILE}
+            -D $<TARGET_FILE_NAME:varnelox> -l $<TARGET_LINKER_FILE:varnelox>
+    COMMENT "Making the import library of the 32-bit VARNELOX.DLL"
+    VERBATIM)
+endif()
+
 if(VARNELOX_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
