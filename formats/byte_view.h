@@ -50,11 +50,13 @@ class ByteView {
 };
 
 // The Windows-1252 byte of a UTF-16 code unit outside the surrogate range,
-// or nullopt when the code page has no such character.
+// or nullopt when the code page has no such character. The five bytes the
+// code page leaves free (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1
+// controls of the same value, as Windows maps them.
 std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar);
 
-// The Unicode code point of a Windows-1252 byte, or nullopt for the five
-// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+// The Unicode code point of a Windows-1252 byte; the five free bytes give
+// the C1 controls of their value.
 std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar);
 
 }  // namespace varnelox::langmodule

@@ -1,7 +1,9 @@
 #include "formats/module_writer.h"
 
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "formats/byte_view.h"
 #include "formats/module_layout.h"
@@ -392,12 +394,17 @@ std::optional<std::vector<std::uint8_t>> BuildModule(ModuleFormat format, const 
 
 bool WriteModuleFile(const std::string& path, const std::vector<std::uint8_t>& image,
                      std::string* pError) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(pError, "cannot create " + path);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    out.close();
-    if (!out) return Fail(pError, "cannot write " + path);
+    // The error is the system's reason alone: the caller names the file.
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return Fail(pError, std::strerror(errno));
+    const bool bWritten = std::fwrite(image.data(), 1, image.size(), out) == image.size();
+    const int nWriteError = errno;
+    const bool bClosed = std::fclose(out) == 0;
+    if (!bWritten || !bClosed)
+        return Fail(pError, std::strerror(!bWritten && nWriteError != 0 ? nWriteError
+                                          : errno != 0                  ? errno
+                                                                        : EIO));
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "formats/rc_script.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "formats/byte_view.h"
@@ -58,6 +60,93 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 constexpr std::int64_t kMaxNumber = 0xFFFFFFFFll;
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr int kUtf8CodePage = 65001;
+constexpr int kWindows1252CodePage = 1252;
+
+// The code point of the UTF-8 sequence at text[i], advancing i; nullopt
+// for a byte that starts no valid sequence.
+std::optional<std::uint32_t> NextUtf8(std::string_view text, std::size_t& i) {
+    const auto byLead = static_cast<std::uint8_t>(text[i]);
+    std::uint32_t nCode = 0;
+    std::size_t nExtra = 0;
+    if (byLead < 0x80) {
+        nCode = byLead;
+    } else if ((byLead & 0xE0) == 0xC0 && byLead >= 0xC2) {
+        nCode = byLead & 0x1F, nExtra = 1;
+    } else if ((byLead & 0xF0) == 0xE0) {
+        nCode = byLead & 0x0F, nExtra = 2;
+    } else if ((byLead & 0xF8) == 0xF0 && byLead <= 0xF4) {
+        nCode = byLead & 0x07, nExtra = 3;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k <= nExtra; ++k) {
+        if (i + k >= text.size() || (static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
+            return std::nullopt;
+        nCode = (nCode << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+    }
+    constexpr std::uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (nCode < kShortest[nExtra] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
+        return std::nullopt;
+    i += 1 + nExtra;
+    return nCode;
+}
+
+// A script without a mark is taken as UTF-8 when it is UTF-8 and holds
+// more than ASCII; Windows-1252 text with accents is almost never valid UTF-8.
+bool LooksLikeUtf8(std::string_view text) {
+    bool bWide = false;
+    for (std::size_t i = 0; i < text.size();) {
+        bWide = bWide || static_cast<std::uint8_t>(text[i]) >= 0x80;
+        if (!NextUtf8(text, i)) return false;
+    }
+    return bWide;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t nCode) {
+    if (nCode < 0x80) {
+        out += static_cast<char>(nCode);
+    } else if (nCode < 0x800) {
+        out += static_cast<char>(0xC0 | (nCode >> 6));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    } else if (nCode < 0x10000) {
+        out += static_cast<char>(0xE0 | (nCode >> 12));
+        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (nCode >> 18));
+        out += static_cast<char>(0x80 | ((nCode >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    }
+}
+
+// A script with a UTF-16 byte-order mark, as UTF-8 with a UTF-8 mark, so
+// that line numbers stay; nullopt with the line of a broken unit.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bBigEndian, int* pnLine) {
+    std::string out = kUtf8Bom;
+    *pnLine = 1;
+    auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<std::uint8_t>(bytes[i]);
+        const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(bBigEndian ? (first << 8) | second
+                                                     : (second << 8) | first);
+    };
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        std::uint32_t nCode = unitAt(i);
+        if (nCode >= 0xD800 && nCode <= 0xDBFF && i + 3 < bytes.size()) {
+            const std::uint32_t nLow = unitAt(i + 2);
+            if (nLow < 0xDC00 || nLow > 0xDFFF) return std::nullopt;
+            nCode = 0x10000 + ((nCode - 0xD800) << 10) + (nLow - 0xDC00);
+            i += 2;
+        } else if (nCode >= 0xD800 && nCode <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (nCode == '\n') ++*pnLine;
+        AppendUtf8(out, nCode);
+    }
+    return out;
+}
 
 // Splits text into tokens. With bPreprocess, lines starting with "#" are
 // directives: #define records numeric names, conditionals switch lines off.
@@ -68,12 +157,15 @@ class Lexer {
         : m_text(text), m_nLine(nFirstLine), m_bPreprocess(bPreprocess), m_pDefines(pDefines) {
         if (m_text.substr(0, sizeof kUtf8Bom - 1) == kUtf8Bom) {
             m_pos = sizeof kUtf8Bom - 1;
-            m_bUtf8 = true;
+            m_nCodePage = kUtf8CodePage;
+        } else if (bPreprocess && LooksLikeUtf8(m_text)) {
+            m_nCodePage = kUtf8CodePage;
         }
     }
 
     Token Next();
-    bool Utf8() const { return m_bUtf8; }
+    // The code page of the text being read: the script's, or the last #pragma's.
+    int CodePage() const { return m_nCodePage; }
     int Line() const { return m_nLine; }
     void RequireConditionalsClosed() const {
         if (!m_conditions.empty()) throw ScriptFailure{m_nLine, "#if without #endif"};
@@ -105,7 +197,7 @@ class Lexer {
     int m_nLine;
     bool m_bPreprocess;
     bool m_bAtLineStart = true;
-    bool m_bUtf8 = false;
+    int m_nCodePage = kWindows1252CodePage;
     std::map<std::string, std::int64_t>* m_pDefines;
     std::vector<Condition> m_conditions;
 };
@@ -398,7 +490,7 @@ void Lexer::Directive() {
         Lexer line(rest, nLine, false, nullptr);
         Token word = line.Next(), open = line.Next(), page = line.Next();
         if (word.text == "code_page" && open.text == "(" && page.kind == TokenKind::kNumber)
-            m_bUtf8 = page.nValue == kUtf8CodePage;
+            m_nCodePage = static_cast<int>(page.nValue);
     }
     // #include, #error and other directives do not bear on string tables.
 }
@@ -446,41 +538,43 @@ std::int64_t Lexer::EvaluateCondition(std::string_view rest) const {
 std::string Utf8ToWindows1252(const std::string& text, int nLine) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto byLead = static_cast<std::uint8_t>(text[i]);
-        std::uint32_t nCode = 0;
-        std::size_t nExtra = 0;
-        if (byLead < 0x80) {
-            nCode = byLead;
-        } else if ((byLead & 0xE0) == 0xC0) {
-            nCode = byLead & 0x1F, nExtra = 1;
-        } else if ((byLead & 0xF0) == 0xE0) {
-            nCode = byLead & 0x0F, nExtra = 2;
-        } else if ((byLead & 0xF8) == 0xF0) {
-            nCode = byLead & 0x07, nExtra = 3;
-        } else {
-            throw ScriptFailure{nLine, "string is not valid UTF-8"};
+        const auto nCode = NextUtf8(text, i);
+        if (!nCode) throw ScriptFailure{nLine, "string is not valid UTF-8"};
+        const std::optional<std::uint8_t> byChar =
+            *nCode <= 0xFFFF ? Windows1252FromUnicode(static_cast<std::uint16_t>(*nCode))
+                             : std::nullopt;
+        if (!byChar) {
+            char szCode[16];
+            std::snprintf(szCode, sizeof szCode, "U+%04X", static_cast<unsigned>(*nCode));
+            throw ScriptFailure{nLine, std::string("string holds the character ") + szCode +
+                                           ", which Windows-1252 cannot hold"};
         }
-        for (std::size_t k = 1; k <= nExtra; ++k) {
-            if (i + k >= text.size() || (static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
-                throw ScriptFailure{nLine, "string is not valid UTF-8"};
-            nCode = (nCode << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-        }
-        i += 1 + nExtra;
-        if (nCode >= 0xD800 && nCode <= 0xDFFF)
-            throw ScriptFailure{nLine, "string is not valid UTF-8"};
-        std::optional<std::uint8_t> byChar =
-            nCode <= 0xFFFF ? Windows1252FromUnicode(static_cast<std::uint16_t>(nCode))
-                            : std::nullopt;
-        if (!byChar)
-            throw ScriptFailure{nLine, "string holds a character that Windows-1252 cannot hold"};
         out.push_back(static_cast<char>(*byChar));
     }
     return out;
 }
 
+// A string of the script in Windows-1252, from the code page it was read in.
+std::string StringInWindows1252(const std::string& text, int nCodePage, int nLine,
+                                const CodePageDecoder& decoder) {
+    if (nCodePage == kWindows1252CodePage) return text;
+    if (nCodePage == kUtf8CodePage) return Utf8ToWindows1252(text, nLine);
+    const bool bAscii = std::all_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+    if (bAscii) return text;
+    std::optional<std::string> utf8;
+    if (decoder) utf8 = decoder(nCodePage, text);
+    if (!utf8)
+        throw ScriptFailure{nLine, "string cannot be read in code page " +
+                                       std::to_string(nCodePage) +
+                                       " (#pragma code_page); save the script as UTF-8"};
+    return Utf8ToWindows1252(*utf8, nLine);
+}
+
 class StringTableParser {
   public:
-    explicit StringTableParser(std::string_view script) : m_lexer(script, 1, true, &m_defines) {}
+    StringTableParser(std::string_view script, const CodePageDecoder& decoder)
+        : m_lexer(script, 1, true, &m_defines), m_decoder(decoder) {}
 
     StringMap Parse() {
         int nDepth = 0;
@@ -538,7 +632,8 @@ class StringTableParser {
         if (after.kind != TokenKind::kString)
             throw ScriptFailure{after.nLine,
                                 "expected a quoted string after id " + std::to_string(nId)};
-        std::string text = m_lexer.Utf8() ? Utf8ToWindows1252(after.text, after.nLine) : after.text;
+        std::string text =
+            StringInWindows1252(after.text, m_lexer.CodePage(), after.nLine, m_decoder);
         if (!m_strings.emplace(static_cast<std::uint16_t>(nId), std::move(text)).second)
             throw ScriptFailure{nLine, "string id " + std::to_string(nId) + " is defined twice"};
         return m_lexer.Next();
@@ -546,29 +641,55 @@ class StringTableParser {
 
     std::map<std::string, std::int64_t> m_defines;
     Lexer m_lexer;
+    const CodePageDecoder& m_decoder;
     StringMap m_strings;
 };
 
 }  // namespace
 
-std::optional<StringMap> ParseRcStringTables(std::string_view script, RcError* pError) {
+std::optional<StringMap> ParseRcStringTables(std::string_view script, RcError* pError,
+                                             const CodePageDecoder& decoder) {
+    std::string converted;
+    const bool bLittle = script.starts_with("\xFF\xFE"), bBig = script.starts_with("\xFE\xFF");
+    if (bLittle || bBig) {
+        int nLine = 0;
+        auto utf8 = Utf16ToUtf8(script, bBig, &nLine);
+        if (!utf8) {
+            if (pError) *pError = RcError{nLine, "the script is not valid UTF-16"};
+            return std::nullopt;
+        }
+        converted = std::move(*utf8);
+        script = converted;
+    }
     try {
-        return StringTableParser(script).Parse();
+        return StringTableParser(script, decoder).Parse();
     } catch (const ScriptFailure& failure) {
         if (pError) *pError = RcError{failure.nLine, failure.message};
         return std::nullopt;
     }
 }
 
-std::optional<StringMap> ReadRcStringTables(const std::string& path, RcError* pError) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        if (pError) *pError = RcError{0, "cannot read " + path};
+std::optional<StringMap> ReadRcStringTables(const std::string& path, RcError* pError,
+                                            const CodePageDecoder& decoder) {
+    // The system's reason goes into the error: the caller names the file.
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        if (pError) *pError = RcError{0, std::strerror(errno)};
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRcStringTables(text.str(), pError);
+    std::string text;
+    char buffer[4096];
+    std::size_t nRead = 0;
+    while ((nRead = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, nRead);
+    const bool bFailed = std::ferror(file) != 0;
+    const int nError = errno;
+    std::fclose(file);
+    if (bFailed) {
+        if (pError) *pError = RcError{0, std::strerror(nError != 0 ? nError : EIO)};
+        return std::nullopt;
+    }
+    return ParseRcStringTables(text, pError, decoder);
 }
 
 }  // namespace varnelox::langmodule

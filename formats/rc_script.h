@@ -7,12 +7,18 @@
 // (+ - | & ~ and parentheses), strings with "" for a quote and the escapes
 // \" \\ \n \t \r \a \0 \xHH and octal, // and /* */ comments, and
 // #if/#ifdef/#ifndef/#elif/#else/#endif. Every other statement (VERSIONINFO,
-// LANGUAGE, DIALOG, #include, ...) is skipped. Strings are taken as
-// Windows-1252 bytes unless the script starts with a UTF-8 byte-order mark
-// or says #pragma code_page(65001): then they are converted from UTF-8.
+// LANGUAGE, DIALOG, #include, ...) is skipped.
+//
+// Encodings: a script with a UTF-16 byte-order mark is UTF-16; one with a
+// UTF-8 mark, or one that is valid UTF-8 and holds a byte of 0x80 or above,
+// is UTF-8; any other is Windows-1252. "#pragma code_page(N)" switches the
+// lines after it to code page N: 65001 and 1252 are known here, any other
+// goes through the caller's decoder. Strings come out in Windows-1252; one
+// that holds a character Windows-1252 cannot hold is refused with its line.
 #ifndef VARNELOX_FORMATS_RC_SCRIPT_H
 #define VARNELOX_FORMATS_RC_SCRIPT_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +32,18 @@ struct RcError {
     std::string message;
 };
 
-// Every STRINGTABLE entry of the script, or nullopt with the first error.
-std::optional<StringMap> ParseRcStringTables(std::string_view script, RcError* pError = nullptr);
+// Converts bytes of code page N to UTF-8, or gives nullopt when it cannot
+// (an unknown code page, a byte the code page does not define).
+using CodePageDecoder = std::function<std::optional<std::string>(int, std::string_view)>;
 
-// The same for a script file.
-std::optional<StringMap> ReadRcStringTables(const std::string& path, RcError* pError = nullptr);
+// Every STRINGTABLE entry of the script, or nullopt with the first error.
+std::optional<StringMap> ParseRcStringTables(std::string_view script, RcError* pError = nullptr,
+                                             const CodePageDecoder& decoder = {});
+
+// The same for a script file; an error of the file itself (line 0) carries
+// the system's reason, without the path.
+std::optional<StringMap> ReadRcStringTables(const std::string& path, RcError* pError = nullptr,
+                                            const CodePageDecoder& decoder = {});
 
 }  // namespace varnelox::langmodule
 

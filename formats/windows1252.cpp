@@ -10,7 +10,9 @@ constexpr std::uint8_t kFirstTableByte = 0x80;
 constexpr std::uint8_t kLastTableByte = 0x9F;
 constexpr std::uint16_t kUndefined = 0;
 
-// The characters of bytes 0x80 to 0x9F; kUndefined where the code page has none.
+// The characters of bytes 0x80 to 0x9F; kUndefined where the code page has
+// none. Windows maps those five bytes to the C1 controls of the same value
+// and back, and so do both directions here.
 constexpr std::uint16_t kRow80[kLastTableByte - kFirstTableByte + 1] = {
     0x20AC,     kUndefined, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,      // 80-87
     0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,  // 88-8F
@@ -24,8 +26,11 @@ constexpr std::uint16_t kLastLatin1 = 0xFF;
 
 std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar) {
     // Bytes 0x80-0x9F carry the table's characters, so the C1 controls
-    // U+0080-U+009F have no place in the code page.
+    // U+0080-U+009F have no place in the code page, but for the five bytes
+    // that the table leaves free.
     if (wChar < kFirstTableByte) return static_cast<std::uint8_t>(wChar);
+    if (wChar <= kLastTableByte && kRow80[wChar - kFirstTableByte] == kUndefined)
+        return static_cast<std::uint8_t>(wChar);
     if (wChar > kLastTableByte && wChar <= kLastLatin1) return static_cast<std::uint8_t>(wChar);
     for (std::uint8_t i = 0; i <= kLastTableByte - kFirstTableByte; ++i) {
         if (kRow80[i] != kUndefined && kRow80[i] == wChar)
@@ -36,9 +41,8 @@ std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar) {
 
 std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar) {
     if (byChar < kFirstTableByte || byChar > kLastTableByte) return byChar;
-    std::uint16_t wChar = kRow80[byChar - kFirstTableByte];
-    if (wChar == kUndefined) return std::nullopt;
-    return wChar;
+    const std::uint16_t wChar = kRow80[byChar - kFirstTableByte];
+    return wChar == kUndefined ? byChar : wChar;
 }
 
 }  // namespace varnelox::langmodule

@@ -441,7 +441,48 @@ TEST_F(CommandTest, HelpForEveryCommand) {
         EXPECT_NE(r.out.find("Usage"), std::string::npos) << r.out;
     }
     EXPECT_NE(Run({"panzoom", "set", "--help"}).out.find("ROLE"), std::string::npos);
-    EXPECT_EQ(Run({"help", "nothing"}).nExitCode, kExitUsage);
+    // A command path in one word or several.
+    EXPECT_EQ(Run({"help", "panzoom set"}).out, Run({"help", "panzoom", "set"}).out);
+    EXPECT_NE(Run({"help", "panzoom set"}).out.find("varnelox panzoom set"), std::string::npos);
+    // The settings files and the exit codes are explained.
+    r = Run({"--help"});
+    for (const char* text : {"[Languages] Current=LANGUAGE", "ResourceDir=DIR",
+                             "HOTKEY=W1xH1,W2xH2,MODE", "Exit codes: 0 done"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << r.out;
+}
+
+TEST_F(CommandTest, MistypedCommandsGetASuggestion) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"shwo"}, "\"varnelox\" has no command \"shwo\" (did you mean \"show\"?)"},
+        {{"panzom", "reset"}, "(did you mean \"panzoom\"?)"},
+        {{"panzoom", "rest"},
+         "\"varnelox panzoom\" has no command \"rest\" (did you mean \"reset\"?)"},
+        {{"help", "modeswitch", "ad"}, "(did you mean \"add\"?)"},
+        {{"frobnicate"}, "has no command \"frobnicate\"; see \"varnelox help\""},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.nExitCode, kExitUsage) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandTest, OutputThatCannotBeWrittenFails) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* command : {"show", "keys", "help", "--version"}) {
+        std::string output;
+        const int nStatus = RunCommand("sh -c \"'" + std::string(VARNELOX_COMMAND_PATH) + "' " +
+                                           command + " >/dev/full 2>'" + (m_output / "err") + "'\"",
+                                       &output);
+        EXPECT_EQ(nStatus, kExitFailed) << command;
+        EXPECT_NE(ReadFile(m_output / "err").find("could not write the output: No space left"),
+                  std::string::npos)
+            << command;
+    }
 }
 
 // ---- Language modules -----------------------------------------------------
@@ -642,6 +683,54 @@ TEST_F(CommandTest, LanguageBuildMakesAModuleTheLibraryLoads) {
     }
 }
 
+// A UTF-8 script (no byte-order mark) with umlauts, built into both formats,
+// shown in a UTF-8 terminal, and typed back in UTF-8.
+TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
+    std::string script = kGermanScript;
+    script.replace(script.find("Einfg"), 5, "Einf\xC3\xBCgen");
+    WriteFile(m_work / "de.rc", script);
+    std::vector<std::string> env = GermanEnvironment(EnglishStrings());
+    env.push_back("LC_ALL=C.UTF-8");
+    for (const char* format : {"ne", "pe"}) {
+        const std::string module = m_work / "de/varnelo_.dll";
+        Result r =
+            Spawn({"language", "build", m_work / "de.rc", "-o", module, "--format", format}, env);
+        ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+        r = Spawn({"language", "check"}, env);
+        EXPECT_EQ(r.nExitCode, kExitDone) << format << r.out << r.err;
+        EXPECT_EQ(r.err.find("looks like UTF-8"), std::string::npos) << r.err;
+        r = Spawn({"panzoom", "set", "PanLeft", "strg+alt+einf\xC3\xBCgen"}, env);
+        ASSERT_EQ(r.nExitCode, kExitDone) << format << r.err;
+        // A field capitalises after every byte that is no ASCII letter: "EinfüGen".
+        EXPECT_NE(r.out.find("\"Strg+Alt+Einf\xC3\xBCGen\", stored as \"CTRL+ALT+ins\""),
+                  std::string::npos)
+            << r.out;
+        r = Spawn({"show"}, env);
+        EXPECT_NE(r.out.find("Strg+Alt+Einf\xC3\xBCGen"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"Einf\xC3\xBCgen\""), std::string::npos) << r.out;
+        r = Spawn({"show", "--json"}, env);
+        EXPECT_NE(r.out.find("\"display\":\"Strg+Alt+Einf\xC3\xBCgen\""), std::string::npos)
+            << r.out;
+        ExpectValidJson(r.out, m_output);
+    }
+    // A character that Windows-1252 cannot hold is refused with its line.
+    WriteFile(m_work / "pl.rc", "STRINGTABLE\nBEGIN\n 100, \"\xC5\x9B\"\nEND\n");
+    Result r = Spawn({"language", "build", m_work / "pl.rc", "-o", m_work / "pl.dll"}, env);
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("pl.rc:3: string holds the character U+015B"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(m_work / "pl.dll"));
+    // UTF-8 bytes taken as Windows-1252 are warned of.
+    WriteFile(m_work / "de.rc", "#pragma code_page(1252)\n" + script);
+    ASSERT_EQ(Spawn({"language", "build", m_work / "de.rc", "-o", m_work / "de/varnelo_.dll"}, env)
+                  .nExitCode,
+              kExitDone);
+    r = Spawn({"language", "check"}, env);
+    EXPECT_NE(r.err.find("warning: 114 ins: \"Einf\xC3\x83\xC2\xBCgen\" looks like UTF-8 read as "
+                         "Windows-1252; was \"Einf\xC3\xBCgen\" meant?"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
     WriteFile(m_work / "bad.rc", "STRINGTABLE\nBEGIN\n  100, \"Alt\n");
     Result r = Run({"language", "build", m_work / "bad.rc", "-o", m_work / "bad.dll"});
@@ -655,6 +744,9 @@ TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
     EXPECT_EQ(
         Run({"language", "build", m_work / "other.rc", "-o", "x", "--format", "elf"}).nExitCode,
         kExitUsage);
+    r = Run({"language", "build", m_work / "absent.rc", "-o", "x"});
+    EXPECT_EQ(r.err, "varnelox: error: cannot read " + (m_work / "absent.rc") +
+                         ": No such file or directory\n");
 }
 
 }  // namespace

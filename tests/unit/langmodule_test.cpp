@@ -108,10 +108,10 @@ TEST(LanguageModuleWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_FALSE(BuildPeModule({}, PeKind::kPe32Plus, &error));
     EXPECT_FALSE(BuildNeModule({{100, std::string(256, 'x')}}, &error));
     EXPECT_NE(error.find("100"), std::string::npos) << error;
-    // 0x81 is undefined in Windows-1252 and so has no UTF-16 form; NE keeps
-    // the byte as it is.
-    EXPECT_FALSE(BuildPeModule({{101, "a\x81"}}, PeKind::kPe32Plus, &error));
-    EXPECT_NE(error.find("101"), std::string::npos) << error;
+    // 0x81, which Windows-1252 leaves free, is written as U+0081 and read back.
+    const auto pe = BuildPeModule({{101, "a\x81"}}, PeKind::kPe32Plus, &error);
+    ASSERT_TRUE(pe) << error;
+    EXPECT_EQ(*ResourceStrings::FromImage(*pe)->Find(101), "a\x81");
     EXPECT_TRUE(BuildNeModule({{101, "a\x81"}}, &error));
 }
 
@@ -142,12 +142,15 @@ TEST(LanguageModuleReader, ConvertsPeTextToWindows1252) {
         {u"\u20AC\u00E9", "\x80\xE9"},
         {u"\u201A\u2122\u0178\u017E", "\x82\x99\x9F\x9E"},
         {u"A\u00A0\u00FF", "A\xA0\xFF"},
-        {u"\u0100\u4E2D", "??"},         // outside the code page
-        {u"\u0081\u008D\u0090", "???"},  // C1 controls have no place in it
-        {u"a\U0001F600b", "a?b"},        // a surrogate pair is one character
-        {u"\xD800x", "?x"},              // lone high surrogate
-        {u"x\xDC00", "x?"},              // lone low surrogate
-        {u"\xD800", "?"},                // high surrogate at the string's end
+        {u"\u0100\u4E2D", "??"},  // outside the code page
+        // The five bytes the code page leaves free stand for the C1 controls of
+        // their value, as Windows maps them; the other C1 controls have no place.
+        {u"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},
+        {u"\u0080\u0085\u009F", "???"},
+        {u"a\U0001F600b", "a?b"},  // a surrogate pair is one character
+        {u"\xD800x", "?x"},        // lone high surrogate
+        {u"x\xDC00", "x?"},        // lone low surrogate
+        {u"\xD800", "?"},          // high surrogate at the string's end
     };
     for (const Case& c : cases) {
         std::optional<ResourceStrings> module = ResourceStrings::FromImage(PeWithUtf16(c.utf16));
@@ -175,6 +178,16 @@ TEST(LanguageModuleReader, CodePageAgreesWithIconv) {
             iconv(converter, &pIn, &inLeft, &pOut, &outLeft) != static_cast<std::size_t>(-1) &&
             outLeft == sizeof out - 1;
         std::optional<std::uint8_t> ours = Windows1252FromUnicode(static_cast<std::uint16_t>(code));
+        // glibc leaves the code page's five free bytes undefined; Windows, and
+        // the reader, map them to the C1 controls of their value.
+        const bool bFree =
+            code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+        if (bFree) {
+            ASSERT_FALSE(bMapped) << std::hex << code;
+            ASSERT_EQ(ours, static_cast<std::uint8_t>(code)) << std::hex << code;
+            ASSERT_EQ(UnicodeFromWindows1252(*ours), code) << std::hex << code;
+            continue;
+        }
         ASSERT_EQ(ours.has_value(), bMapped) << std::hex << code;
         if (bMapped) {
             ASSERT_EQ(*ours, static_cast<std::uint8_t>(out[0])) << std::hex << code;

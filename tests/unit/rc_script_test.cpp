@@ -74,6 +74,10 @@ const ReadCase kReadCases[] = {
        "fl\xE8"
        "che \x80"}}},
     {"UTF-8 by byte-order mark", "\xEF\xBB\xBFSTRINGTABLE { 100 \"\xC3\xA9\" }", {{100, "\xE9"}}},
+    {"UTF-8 without a mark", "STRINGTABLE { 100 \"h\xC3\xB6\" }", {{100, "h\xF6"}}},
+    {"Windows-1252 by pragma, though the bytes read as UTF-8",
+     "#pragma code_page(1252)\nSTRINGTABLE { 100 \"\xC3\xB6\" }",
+     {{100, "\xC3\xB6"}}},
     {"wide strings and CRLF",
      "STRINGTABLE\r\nBEGIN\r\n 100, L\"wide\"\r\nEND\r\n",
      {{100, "wide"}}},
@@ -126,6 +130,63 @@ TEST(RcScript, ReportsErrorsWithTheirLine) {
     }
 }
 
+// The script in UTF-16 with its byte-order mark.
+std::string Utf16Script(const std::u16string& text, bool bBigEndian) {
+    std::string bytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bBigEndian ? high : low;
+        bytes += bBigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(RcScript, ReadsUtf16AndTheCodePageAPragmaNames) {
+    for (const bool bBigEndian : {false, true}) {
+        RcError error;
+        const auto strings = ParseRcStringTables(
+            Utf16Script(u"STRINGTABLE\r\nBEGIN\r\n 100, \"h\u00F6\u20AC\"\r\nEND\r\n", bBigEndian),
+            &error);
+        ASSERT_TRUE(strings) << error.message;
+        EXPECT_EQ(*strings, (StringMap{{100, "h\xF6\x80"}}));
+        // A character outside the code page is refused on its line.
+        EXPECT_FALSE(ParseRcStringTables(
+            Utf16Script(u"STRINGTABLE\n{\n 100 \"\u015B\" }", bBigEndian), &error));
+        EXPECT_EQ(error.nLine, 3);
+        EXPECT_NE(error.message.find("U+015B"), std::string::npos) << error.message;
+    }
+    RcError error;
+    EXPECT_FALSE(ParseRcStringTables(std::string("\xFF\xFE\x00\xD8", 4), &error));
+    EXPECT_NE(error.message.find("UTF-16"), std::string::npos);
+
+    // Other code pages go through the caller's decoder: here a piece of 1250.
+    const CodePageDecoder decoder = [](int nCodePage,
+                                       std::string_view bytes) -> std::optional<std::string> {
+        if (nCodePage != 1250) return std::nullopt;
+        std::string utf8;
+        for (const char c : bytes) {
+            if (c == '\xF3')
+                utf8 += "\xC3\xB3";  // o acute
+            else if (c == '\x9C')
+                utf8 += "\xC5\x9B";  // s acute
+            else
+                utf8 += c;
+        }
+        return utf8;
+    };
+    const std::string polish =
+        "#pragma code_page(1250)\nSTRINGTABLE {\n 100 \"\xF3\"\n 101 \"\x9C\" }";
+    EXPECT_FALSE(ParseRcStringTables(polish, &error, decoder));
+    EXPECT_EQ(error.nLine, 4);
+    const auto strings = ParseRcStringTables(
+        "#pragma code_page(1250)\nSTRINGTABLE { 100 \"\xF3\" }", &error, decoder);
+    ASSERT_TRUE(strings) << error.message;
+    EXPECT_EQ(strings->at(100), "\xF3");
+    EXPECT_FALSE(
+        ParseRcStringTables("#pragma code_page(1250)\nSTRINGTABLE { 100 \"\xF3\" }", &error));
+    EXPECT_NE(error.message.find("code page 1250"), std::string::npos) << error.message;
+}
+
 TEST(RcScript, ReadsFiles) {
     testing::TempDir dir;
     testing::WriteFile(dir / "lang.rc", "STRINGTABLE { 100 \"Alt\" }");
@@ -135,6 +196,9 @@ TEST(RcScript, ReadsFiles) {
     EXPECT_EQ(*strings, (StringMap{{100, "Alt"}}));
     EXPECT_FALSE(ReadRcStringTables(dir / "missing.rc", &error));
     EXPECT_EQ(error.nLine, 0);
+    EXPECT_EQ(error.message, "No such file or directory");  // the caller names the file
+    EXPECT_FALSE(ReadRcStringTables(dir.Path().string(), &error));
+    EXPECT_EQ(error.message, "Is a directory");
 }
 
 // The same script through windres and through the reader: the strings that

@@ -26,6 +26,24 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;  // refused, or a write or check failed
 constexpr int kExitUsage = 2;
 
+// The help texts on the settings files and on the exit codes.
+constexpr const char* kSettingsHelp =
+    "Settings files, in the settings directory ($VARNELOX_WINDOWS_DIR, else\n"
+    "$XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane):\n"
+    "  GORVANE.INI   [Languages] Current=LANGUAGE names the suite's language, and\n"
+    "                [LANGUAGE] ResourceDir=DIR the directory of its module VARNELO_.DLL,\n"
+    "                relative to the library's directory (\".\": the built-in English names)\n"
+    "  BRIMOLAX.INI  [Keys] PanLeft, PanRight, PanUp, PanDown, ZoomIn, ZoomOut: the six\n"
+    "                pan-and-zoom hotkeys, in settings-file names (CTRL+ALT+left_arrow)\n"
+    "  SELDRIN.INI   [AssignableKeys] HOTKEY=W1xH1,W2xH2,MODE: up to four mode-switch\n"
+    "                hotkeys, each with two width-by-height sizes and the mode number\n"
+    "                that the mode-switch tool is given with it";
+constexpr const char* kExitCodeHelp =
+    "Exit codes: 0 done; 1 refused or failed (a hotkey the suite's fields refuse, a\n"
+    "conflict, stored lines a write would lose, a failed check, write or output);\n"
+    "2 usage (an unknown command or option, a missing argument, a role, sizes or\n"
+    "format that does not parse).";
+
 // "varnelox: error: ..." on stderr; returns kExitFailed.
 int Fail(const std::string& message);
 // The same message for a wrong argument; returns kExitUsage.
@@ -34,8 +52,28 @@ int UsageError(const std::string& message);
 void Warn(const std::string& message);
 // "varnelox: note: ..." on stderr.
 void Note(const std::string& message);
-// Text on stdout.
+// Text of the library (Windows-1252) on stdout, in the terminal's encoding.
 void Print(const std::string& text);
+// printf into a string.
+std::string Format(const char* lpszFormat, ...) __attribute__((format(printf, 1, 2)));
+// UTF-8 text (JSON) on stdout, unchanged.
+void PrintUtf8(const std::string& text);
+
+// ---- Encodings --------------------------------------------------------------
+
+// Windows-1252 text in the terminal's encoding ("?" for what it cannot hold).
+std::string ToTerminal(std::string_view cp1252Text);
+// Text typed in the terminal's encoding, in Windows-1252; nullopt when it
+// holds a character that Windows-1252 cannot hold.
+std::optional<std::string> FromTerminal(std::string_view terminalText);
+// A path (in the terminal's encoding) for a message, in Windows-1252.
+std::string PathText(std::string_view path);
+// A hotkey argument in Windows-1252, or nullopt after a message.
+std::optional<std::string> ArgumentText(const std::string& typed);
+// Bytes of Windows code page N as UTF-8; nullopt when iconv cannot.
+std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes);
+// UTF-8 text in Windows-1252; nullopt when it is not UTF-8 or will not fit.
+std::optional<std::string> Utf8AsWindows1252(std::string_view utf8Text);
 
 // Text quoted for a message: "text"; a long text is cut, with its length.
 std::string Quoted(std::string_view text);

@@ -21,10 +21,12 @@ struct BuildOptions {
 
 int RunBuild(const BuildOptions& options) {
     langmodule::RcError error;
-    const auto strings = langmodule::ReadRcStringTables(options.script, &error);
+    const auto strings = langmodule::ReadRcStringTables(options.script, &error, &DecodeCodePage);
     if (!strings) {
-        if (error.nLine == 0) return Fail("cannot read " + options.script + ": " + error.message);
-        return Fail(options.script + ":" + std::to_string(error.nLine) + ": " + error.message);
+        if (error.nLine == 0)
+            return Fail("cannot read " + PathText(options.script) + ": " + error.message);
+        return Fail(PathText(options.script) + ":" + std::to_string(error.nLine) + ": " +
+                    error.message);
     }
     std::string missing;
     std::size_t nDisplayNames = 0;
@@ -43,9 +45,9 @@ int RunBuild(const BuildOptions& options) {
     if (!langmodule::WriteModuleFile(
             options.output, bPe ? langmodule::ModuleFormat::kPe : langmodule::ModuleFormat::kNe,
             *strings, &writeError))
-        return Fail("cannot write " + options.output + ": " + writeError);
-    std::printf("wrote %s: %s module with %zu strings, %zu of the 15 display names\n",
-                options.output.c_str(), bPe ? "PE" : "NE", strings->size(), nDisplayNames);
+        return Fail("cannot write " + PathText(options.output) + ": " + writeError);
+    Print(Format("wrote %s: %s module with %zu strings, %zu of the 15 display names\n",
+                 options.output.c_str(), bPe ? "PE" : "NE", strings->size(), nDisplayNames));
     return kExitDone;
 }
 

@@ -2,6 +2,7 @@
 // work in the suite's hotkey fields. The names are looked at one by one, the
 // key lookup is followed through as the library does it, and every hotkey is
 // shown and read back through a copy of the library that loads the module.
+#include <algorithm>
 #include <cstdio>
 
 #include "formats/resource_strings.h"
@@ -149,6 +150,23 @@ void CheckEachName(const ModuleNames& module, std::vector<Finding>& findings) {
     }
 }
 
+// A name whose bytes are UTF-8 was most likely written in UTF-8 and read as
+// Windows-1252: "HÃ¶" for "Hö". Only a warning: the bytes may be meant.
+void WarnOfMisreadUtf8(const ModuleNames& module) {
+    for (const DisplayNameUse& use : kDisplayNameUses) {
+        const std::string name = module.Find(use.wId).value_or("").substr(0, kDisplayNameLimit);
+        const bool bHigh = std::any_of(
+            name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!bHigh) continue;
+        const auto meant = Utf8AsWindows1252(name);
+        if (meant && *meant != name)
+            Warn(IdLabel(use) + ": " + Quoted(name) +
+                 " looks like UTF-8 read as Windows-1252; was " + Quoted(*meant) +
+                 " meant? (save the script as UTF-8 with a byte-order mark, or say #pragma "
+                 "code_page(65001))");
+    }
+}
+
 void CheckCollisions(const NameTable& table, std::vector<Finding>& findings) {
     // Every name the display naming searches: the three modifiers and all 72 keys.
     struct Entry {
@@ -257,13 +275,13 @@ void PrintFindings(const std::vector<Finding>& findings, std::size_t nHiddenRoun
         whatWidth = std::max(whatWidth, f.what.size());
         textWidth = std::max(textWidth, f.text.size() + 2);
     }
-    std::printf("%-*s  %-*s  %s\n", static_cast<int>(whatWidth), "WHAT",
-                static_cast<int>(textWidth), "TEXT", "PROBLEM");
+    Print(Format("%-*s  %-*s  %s\n", static_cast<int>(whatWidth), "WHAT",
+                 static_cast<int>(textWidth), "TEXT", "PROBLEM"));
     for (const Finding& f : findings)
-        std::printf("%-*s  %-*s  %s\n", static_cast<int>(whatWidth), f.what.c_str(),
-                    static_cast<int>(textWidth), Quoted(f.text).c_str(), f.problem.c_str());
+        Print(Format("%-*s  %-*s  %s\n", static_cast<int>(whatWidth), f.what.c_str(),
+                     static_cast<int>(textWidth), Quoted(f.text).c_str(), f.problem.c_str()));
     if (nHiddenRoundTrips > 0)
-        std::printf("... and %zu more hotkeys that do not read back\n", nHiddenRoundTrips);
+        Print(Format("... and %zu more hotkeys that do not read back\n", nHiddenRoundTrips));
 }
 
 std::optional<std::string> ModuleFileOf(const std::string& path) {
@@ -283,10 +301,11 @@ std::optional<std::string> ModuleNames::Find(std::uint16_t wId) const {
 
 int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
                      const std::string& description) {
-    std::printf("Checking %s\n", description.c_str());
+    Print(Format("Checking %s\n", description.c_str()));
     std::vector<Finding> findings;
     const NameTable table = BuildNameTable(module);
     CheckEachName(module, findings);
+    WarnOfMisreadUtf8(module);
     CheckCollisions(table, findings);
     CheckKeysReachable(table, findings);
     CheckModifiersReachable(table, findings);
@@ -309,7 +328,8 @@ int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
         nRoundTripFaults = CheckRoundTrips(*pServingLibrary, findings);
     }
     if (findings.empty()) {
-        std::printf("ok: all 15 display names are sound, and every hotkey reads back in a field\n");
+        Print(
+            Format("ok: all 15 display names are sound, and every hotkey reads back in a field\n"));
         return kExitDone;
     }
     PrintFindings(findings, nRoundTripFaults > kRoundTripRowsShown

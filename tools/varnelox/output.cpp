@@ -1,4 +1,5 @@
 // Messages and JSON output of the varnelox command.
+#include <cstdarg>
 #include <cstdio>
 
 #include "formats/byte_view.h"
@@ -9,7 +10,7 @@ namespace varnelox::cli {
 namespace {
 
 void Message(const char* lpszKind, const std::string& message) {
-    std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, message.c_str());
+    std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, ToTerminal(message).c_str());
 }
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
@@ -56,6 +57,23 @@ void Note(const std::string& message) {
 }
 
 void Print(const std::string& text) {
+    std::fputs(ToTerminal(text).c_str(), stdout);
+}
+
+std::string Format(const char* lpszFormat, ...) {
+    va_list args;
+    va_start(args, lpszFormat);
+    va_list again;
+    va_copy(again, args);
+    const int nLength = std::vsnprintf(nullptr, 0, lpszFormat, args);
+    va_end(args);
+    std::string text(nLength > 0 ? static_cast<std::size_t>(nLength) : 0, '\0');
+    if (nLength > 0) std::vsnprintf(text.data(), text.size() + 1, lpszFormat, again);
+    va_end(again);
+    return text;
+}
+
+void PrintUtf8(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
 

@@ -1,7 +1,6 @@
 // varnelox show: the settings in use and both hotkey sets, as the suite's
 // programs see them.
 #include <CLI/CLI.hpp>
-#include <cstdarg>
 #include <cstdio>
 
 #include "tools/varnelox/cli.h"
@@ -73,16 +72,6 @@ std::string SettingOrDefault(const std::string& value, bool bSet) {
     return bSet ? value : value + " (not set; default)";
 }
 
-std::string Line(const char* lpszFormat, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* lpszFormat, ...) {
-    va_list args;
-    va_start(args, lpszFormat);
-    char szLine[1024];
-    std::vsnprintf(szLine, sizeof szLine, lpszFormat, args);
-    va_end(args);
-    return szLine;
-}
-
 std::string PanZoomStoredText(const Overview& o, std::size_t i) {
     const HOTKEY hk = o.panZoom.set.ahk[i];
     const auto& stored = o.panZoom.stored[i];
@@ -110,45 +99,45 @@ std::string ConflictText(const std::vector<Conflict>& conflicts) {
 void PrintText(const Overview& o) {
     const Exports& lib = LinkedLibrary();
     std::string out;
-    out += Line("Settings directory:  %s (%s)\n", o.directory.c_str(), o.directorySource.c_str());
-    out += Line("Language:            %s\n",
-                SettingOrDefault(o.language.language, o.language.bLanguageSet).c_str());
-    out += Line("Resource directory:  %s\n",
-                SettingOrDefault(o.language.resourceDir, o.language.bResourceDirSet).c_str());
-    out += Line("Display names from:  %s\n", ModuleDescription(o).c_str());
+    out += Format("Settings directory:  %s (%s)\n", o.directory.c_str(), o.directorySource.c_str());
+    out += Format("Language:            %s\n",
+                  SettingOrDefault(o.language.language, o.language.bLanguageSet).c_str());
+    out += Format("Resource directory:  %s\n",
+                  SettingOrDefault(o.language.resourceDir, o.language.bResourceDirSet).c_str());
+    out += Format("Display names from:  %s\n", ModuleDescription(o).c_str());
     if (!o.module.why.empty() && !o.module.candidate.empty())
-        out += Line("                     (%s)\n", o.module.why.c_str());
+        out += Format("                     (%s)\n", o.module.why.c_str());
     if (NoDisplayNames(o.names))
         out += "Display names:       none: the library loaded no display names for this setting\n";
     else
         out += "Display names:       " + DisplayNameList(o.names) + "\n";
 
-    out += Line("\nPan-and-zoom hotkeys (%s, section [%s]):\n", o.panZoom.path.c_str(),
-                kPanZoomSection);
-    out += Line("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED");
+    out += Format("\nPan-and-zoom hotkeys (%s, section [%s]):\n", o.panZoom.path.c_str(),
+                  kPanZoomSection);
+    out += Format("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED");
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const HOTKEY hk = o.panZoom.set.ahk[i];
-        out += Line("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
-                    HotkeyText(lib, hk, HKNAMES_SETTINGS).c_str(), FieldText(lib, hk).c_str(),
-                    PanZoomStoredText(o, i).c_str());
+        out += Format("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
+                      HotkeyText(lib, hk, HKNAMES_SETTINGS).c_str(), FieldText(lib, hk).c_str(),
+                      PanZoomStoredText(o, i).c_str());
     }
     out += UnreadLines(o.panZoom.losses);
     out += "  \"varnelox panzoom reset\" writes " + PanZoomLinesText(o.panZoom.defaults) + "\n";
 
-    out += Line("\nMode-switch hotkeys (%s, section [%s]):\n", o.modeSwitch.path.c_str(),
-                kModeSwitchSection);
-    out += Line("  %-2s %-28s %-24s %s\n", "#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE");
+    out += Format("\nMode-switch hotkeys (%s, section [%s]):\n", o.modeSwitch.path.c_str(),
+                  kModeSwitchSection);
+    out += Format("  %-2s %-28s %-24s %s\n", "#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE");
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
         const SELDRINHOTKEY& entry = o.modeSwitch.set.aEntries[i];
         if (entry.hk.nKeyIndex != HKKEY_NONE)
-            out += Line("  %-2zu %-28s %-24s %s\n", i + 1,
-                        HotkeyText(lib, entry.hk, HKNAMES_SETTINGS).c_str(),
-                        FieldText(lib, entry.hk).c_str(), ModeSwitchValue(entry).c_str());
+            out += Format("  %-2zu %-28s %-24s %s\n", i + 1,
+                          HotkeyText(lib, entry.hk, HKNAMES_SETTINGS).c_str(),
+                          FieldText(lib, entry.hk).c_str(), ModeSwitchValue(entry).c_str());
         else if (o.modeSwitch.anLine[i] != 0)
-            out += Line("  %-2zu line %zu, key %s, names no key: no hotkey\n", i + 1,
-                        o.modeSwitch.anLine[i], Quoted(o.modeSwitch.storedKey[i]).c_str());
+            out += Format("  %-2zu line %zu, key %s, names no key: no hotkey\n", i + 1,
+                          o.modeSwitch.anLine[i], Quoted(o.modeSwitch.storedKey[i]).c_str());
         else
-            out += Line("  %-2zu not stored: no hotkey\n", i + 1);
+            out += Format("  %-2zu not stored: no hotkey\n", i + 1);
     }
     out += UnreadLines(o.modeSwitch.losses);
     out += "  \"varnelox modeswitch reset\" writes " + ModeSwitchLinesText(o.modeSwitch.defaults) +
@@ -285,7 +274,7 @@ void PrintJson(const Overview& o) {
     }
     json.EndArray();
     json.EndObject();
-    Print(json.Text());
+    PrintUtf8(json.Text());
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct TextOptions {
 int RunText(const TextOptions& options) {
     const Exports& lib = LinkedLibrary();
     const int16_t nDisplay = options.bDisplay ? HKNAMES_DISPLAY : HKNAMES_SETTINGS;
-    const std::string& typed = options.text;
+    const auto converted = ArgumentText(options.text);
+    if (!converted) return kExitFailed;
+    const std::string& typed = *converted;
     const HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
     const HOTKEY hotkey = judgement.hotkey;
     const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
@@ -41,7 +43,7 @@ int RunText(const TextOptions& options) {
         for (const std::string& expansion : expansions) json.String(expansion);
         json.EndArray();
         json.EndObject();
-        Print(json.Text());
+        PrintUtf8(json.Text());
     } else {
         char szNumbers[64];
         std::snprintf(szNumbers, sizeof szNumbers, "key index:      %d\nmodifiers:      0x%04x\n",
@@ -65,7 +67,7 @@ int RunKeys(bool bJson) {
     if (bJson)
         json.BeginArray();
     else
-        std::printf("%-5s  %-14s  %-6s  %s\n", "index", "settings", "vkey", "display");
+        Print(Format("%-5s  %-14s  %-6s  %s\n", "index", "settings", "vkey", "display"));
     for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
         const HOTKEY hotkey{i, 0};
         const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
@@ -78,11 +80,11 @@ int RunKeys(bool bJson) {
             json.Key("field").String(FieldText(lib, hotkey));
             json.EndObject();
         } else {
-            std::printf("%5d  %-14s  0x%02x    %s\n", i, Quoted(settings).c_str(), wVirtualKey,
-                        display.c_str());
+            Print(Format("%5d  %-14s  0x%02x    %s\n", i, Quoted(settings).c_str(), wVirtualKey,
+                         display.c_str()));
         }
     }
-    if (bJson) std::fputs(json.EndArray().Text().c_str(), stdout);
+    if (bJson) PrintUtf8(json.EndArray().Text());
     return kExitDone;
 }
 

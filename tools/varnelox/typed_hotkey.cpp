@@ -35,8 +35,11 @@ void RefuseJudgement(const std::string& text, const HotkeyJudgement& judgement) 
 
 }  // namespace
 
-std::optional<HOTKEY> ReadTypedHotkey(const std::string& text, bool bAllowNoCtrlAlt) {
+std::optional<HOTKEY> ReadTypedHotkey(const std::string& typed, bool bAllowNoCtrlAlt) {
     const Exports& lib = LinkedLibrary();
+    const auto converted = ArgumentText(typed);
+    if (!converted) return std::nullopt;
+    const std::string& text = *converted;
     if (text.size() > kFieldTextLimit) {
         Fail(Quoted(text) + " is longer than the " + std::to_string(kFieldTextLimit) +
              " characters a hotkey field reads");

@@ -36,7 +36,7 @@ std::string Line(const char* lpszLabel, const std::string& value) {
 
 std::string VersionText() {
     const resources::VersionInfo& info = resources::BuiltinVersionInfo();
-    return "varnelox.dll version information\n" +
+    return std::string("varnelox ") + VARNELOX_VERSION + "\n\nvarnelox.dll version information\n" +
            Line("file version", DottedVersion(info.awFileVersion)) + "\n" +
            Line("product version", DottedVersion(info.awProductVersion)) + "\n" +
            Line("language", LanguageText(info.wLanguage, info.wCodePage)) + "\n" +

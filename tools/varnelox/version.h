@@ -7,7 +7,8 @@
 
 namespace varnelox::cli {
 
-// The version block as lines of text, without a final line end.
+// "varnelox X.Y.Z" (the library's version), then the version block as lines
+// of text, without a final line end.
 std::string VersionText();
 
 }  // namespace varnelox::cli
