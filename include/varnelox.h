@@ -116,30 +116,64 @@ typedef struct tagSELDRINHOTKEYSET {
 /* Declared in ordinal order, from 1; the export list of the sources
  * (module/frame/varnelox.spec) is where the ordinals are given. */
 
+/* The exit routine: releases a language module still held. Returns 1. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType);
+/* 1 when both have the same key and, with a key, the same 16 modifier bits; else 0. */
 VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSEQUAL(const HOTKEY* lpFirst, const HOTKEY* lpSecond);
+/* Fills *lpSet with the defaults: ALT+F9, F10, F11, F12, 640x480 twice, modes 2, 5, 6, 9. */
 VARNELOX_EXPORT void VARNELOXAPI DEFAULTSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+/* For a field losing the focus: rewrites its text in normal form ("Ctrl+Alt+Left")
+ * when it is empty or names a key; text that names no key is left as typed. */
 VARNELOX_EXPORT void VARNELOXAPI HKFIELDKILLFOCUS(HWND hDlg, int16_t nItem);
+/* Writes the hotkey's text into lpszBuffer (HOTKEYTEXT_BUFSIZE bytes hold any) in
+ * settings-file names (HKNAMES_SETTINGS) or display names, and returns lpszBuffer.
+ * No key and no modifiers, or Ctrl+Alt+Delete in display names, give empty text. */
 VARNELOX_EXPORT char* VARNELOXAPI HOTKEYTOSTRING(const HOTKEY* lpHotkey, int16_t nDisplay,
                                                  char* lpszBuffer);
+/* Fills *lpSet with four entries without a key, all values 0. */
 VARNELOX_EXPORT void VARNELOXAPI EMPTYSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+/* Reads the field's text (display names) into *lpHotkey, always, and returns
+ * HKFIELD_OK, HKFIELD_NOKEY or HKFIELD_NOCTRLALT. */
 VARNELOX_EXPORT int16_t VARNELOXAPI READHOTKEYFROMDLG(HWND hDlg, int16_t nItem, HOTKEY* lpHotkey);
+/* 1 when the four entries are equal (entries without a key always are; with a
+ * key, the hotkey and all six values count); else 0. */
 VARNELOX_EXPORT int16_t VARNELOXAPI SELDRINHOTKEYSETSEQUAL(const SELDRINHOTKEYSET* lpFirst,
                                                            const SELDRINHOTKEYSET* lpSecond);
+/* The virtual-key code of a key-name row (0 to 71). */
 VARNELOX_EXPORT int16_t VARNELOXAPI KEYNAMEINDEXTOVIRTUALKEY(int16_t nKeyIndex);
+/* The key-name row of a virtual-key code, or HKKEY_NONE. */
 VARNELOX_EXPORT int16_t VARNELOXAPI VIRTUALKEYTOKEYNAMEINDEX(uint16_t wVirtKey);
 /* The ordinal between these two has an entry that takes no arguments, does
  * nothing and returns 0. */
+/* The row of the key that the name names, whole or abbreviated, or HKKEY_NONE.
+ * Writes into lpszName: each space becomes "_". */
 VARNELOX_EXPORT int16_t VARNELOXAPI LOOKUPKEYNAME(char* lpszName, int16_t nDisplay);
+/* The hotkey a text names; {HKKEY_NONE, 0} when it names no key. Names that name
+ * nothing are passed over and the last key named counts. Writes into lpszText
+ * (spaces within and after names become "_"). */
 VARNELOX_EXPORT HOTKEY VARNELOXAPI STRINGTOHOTKEY(char* lpszText, int16_t nDisplay);
+/* Sets the field's text to the hotkey in display names, "_" as a blank, words capitalised. */
 VARNELOX_EXPORT void VARNELOXAPI SENDHOTKEYTODLG(HWND hDlg, int16_t nItem, const HOTKEY* lpHotkey);
+/* Fills *lpSet with six entries without a key. */
 VARNELOX_EXPORT void VARNELOXAPI EMPTYHOTKEYSET(HOTKEYSET* lpSet);
+/* Fills all of *lpSet from BRIMOLAX.INI [Keys]. Applies no defaults: a missing
+ * file, key or unreadable value gives that entry no key. */
 VARNELOX_EXPORT void VARNELOXAPI READHOTKEYSET(HOTKEYSET* lpSet);
+/* 1 when the six entries are equal by HOTKEYSEQUAL; else 0. */
 VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSETSEQUAL(const HOTKEYSET* lpFirst,
                                                     const HOTKEYSET* lpSecond);
+/* Writes all six lines of BRIMOLAX.INI [Keys] in settings-file names (an entry
+ * without a key as an empty value). Returns the ZoomOut line's write: non-zero
+ * when it succeeded. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WRITEHOTKEYSET(const HOTKEYSET* lpSet);
+/* Fills *lpSet with the defaults: ALT with left, right, up, down arrow, home, end. */
 VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);
+/* Fills the entries of *lpSet from the first four lines of SELDRIN.INI
+ * [AssignableKeys], in file order. Applies no defaults: an entry that no line
+ * fills has no key and keeps the caller's other values. Returns 0. */
 VARNELOX_EXPORT int16_t VARNELOXAPI READSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
+/* Replaces SELDRIN.INI [AssignableKeys] with one line HOTKEY=W1xH1,W2xH2,MODE per
+ * entry with a key. Returns the last write's result: non-zero when it succeeded. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET* lpSet);
 
 /* Ordinals run from 1 to this, every one of them taken. */

@@ -64,3 +64,47 @@ run("building the pkg-config client"
 run("running the pkg-config client"
   ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_dir} ${pc_client} ${installed_library})
 message(STATUS "pkg-config: ${run_output}")
+
+# 3. The command's manual page renders, and its bash completion offers the
+# commands, the subcommands and the roles.
+file(GLOB_RECURSE installed_man ${prefix}/varnelox.1)
+file(GLOB_RECURSE installed_completion ${prefix}/varnelox)
+list(FILTER installed_completion INCLUDE REGEX "/bash-completion/completions/varnelox$")
+if(NOT installed_man OR NOT installed_completion)
+  message(FATAL_ERROR "no manual page or bash completion under ${prefix}")
+endif()
+find_program(MAN_PROGRAM man)
+if(MAN_PROGRAM)
+  run("rendering the manual page"
+    ${CMAKE_COMMAND} -E env MANWIDTH=80 LC_ALL=C ${MAN_PROGRAM} -l ${installed_man})
+  foreach(text "varnelox - see and change" "panzoom set" "W1xH1,W2xH2,MODE" "EXIT STATUS"
+      "GORVANE.INI")
+    string(FIND "${run_output}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the manual page lacks '${text}':\n${run_output}")
+    endif()
+  endforeach()
+else()
+  message(STATUS "man not installed: the manual page is not rendered")
+endif()
+function(complete line expected)
+  run("completing '${line}'" bash -c
+    # Lines, not ";": a ";" would split the CMake argument.
+    "source '${installed_completion}'
+COMP_WORDS=(${line})
+COMP_CWORD=$((\${#COMP_WORDS[@]} - 1))
+_varnelox
+echo \"\${COMPREPLY[*]}\"")
+  string(STRIP "${run_output}" got)
+  if(NOT got STREQUAL expected)
+    message(FATAL_ERROR "completing '${line}' gave '${got}', not '${expected}'")
+  endif()
+endfunction()
+complete("varnelox ''" "show panzoom modeswitch text keys watch language help --help --version")
+complete("varnelox pa" "panzoom")
+complete("varnelox panzoom ''" "set clear reset")
+complete("varnelox panzoom set Pan" "PanLeft PanRight PanUp PanDown")
+complete("varnelox panzoom clear --force Z" "ZoomIn ZoomOut")
+complete("varnelox modeswitch ''" "add remove reset")
+complete("varnelox language build x.rc --format ''" "ne pe")
+message(STATUS "manual page and completion: ${installed_man} ${installed_completion}")
