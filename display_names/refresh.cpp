@@ -82,7 +82,9 @@ void RefreshDisplayNames() {
     ModuleData& m = g_ModuleData;
     char szResourceDir[platform::kPathBufferSize];
     ReadResourceDir(szResourceDir);
-    if (text::EqualsFolded(szResourceDir, m.LoadedResourceDir)) return;
+    // The first refresh loads the names whatever the setting: an empty setting
+    // equals the empty record at load, and would otherwise leave them empty.
+    if (m.DisplayNamesLoaded != 0 && text::EqualsFolded(szResourceDir, m.LoadedResourceDir)) return;
 
     FreeResourceModule();
     for (const KEYNAMEENTRY& row : KeyNameTable) {
@@ -95,6 +97,7 @@ void RefreshDisplayNames() {
     FreeResourceModule();
 
     text::CopyText(m.LoadedResourceDir, sizeof m.LoadedResourceDir, szResourceDir);
+    m.DisplayNamesLoaded = 1;
 }
 
 int16_t LibMain(platform::ModuleHandle hInstance, uint16_t /*wDataSegment*/, uint16_t cbHeapSize,

@@ -241,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteLanguageModule(input);
     // The setting did not change, so make the next refresh load the names.
     g_ModuleData.LoadedResourceDir[0] = '\0';
+    g_ModuleData.DisplayNamesLoaded = 0;
     HotkeyText(HOTKEY{HKKEY_NONE, 0}, HKNAMES_DISPLAY);
     const bool bDisplayUnambiguous = DisplayNamesUnambiguous();
 

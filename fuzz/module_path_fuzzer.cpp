@@ -183,6 +183,7 @@ void CheckRefresh() {
     ModuleData& m = g_ModuleData;
     m.ModuleInstance = kFakeInstance;
     m.LoadedResourceDir[0] = '\0';
+    m.DisplayNamesLoaded = 0;
     g_nLoaded = g_nFreed = 0;
     RefreshDisplayNames();
     Require(g_nLoaded == g_nFreed, "a loaded module is freed before the refresh returns");

@@ -31,6 +31,9 @@ struct ModuleData {
     platform::ModuleHandle ResourceModule;
     int16_t ResourceModuleLoaded;
     char LoadedResourceDir[platform::kPathBufferSize];
+    // 1 once a refresh has loaded the display names: until then no setting,
+    // not even an empty one, counts as already loaded.
+    int16_t DisplayNamesLoaded;
     char WinIniPath[platform::kPathBufferSize];
 };
 

@@ -606,11 +606,12 @@ TEST_F(LanguageCommandTest, ShowAndCheckFollowTheLanguageSetting) {
     EXPECT_EQ(r.nExitCode, kExitDone) << r.out << r.err;
     EXPECT_NE(r.out.find("de/varnelo_.dll (PE module)"), std::string::npos) << r.out;
 
-    // An empty setting leaves the library without display names.
+    // An empty setting names the library's own directory, as "." does.
     WriteFile(Settings("GORVANE.INI"), "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=\n");
     r = Spawn({"show"}, env);
     EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
-    EXPECT_NE(r.out.find("loaded no display names"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("loaded no display names"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"CTRL\""), std::string::npos) << r.out;
 }
 
 TEST_F(LanguageCommandTest, HotkeysAreReadInTheLanguageAndInSettingsFileNames) {

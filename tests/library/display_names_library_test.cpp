@@ -185,11 +185,16 @@ TEST_F(DisplayNamesTest, ChangingTheSettingReloadsEveryName) {
     EXPECT_EQ(ShownNames(), EnglishNames());
 }
 
-TEST_F(DisplayNamesTest, AnEmptySettingAtTheFirstRefreshLoadsNothing) {
+// An empty setting at the first refresh still loads the names: those of the
+// library's own module, as for ".". A module in the directory that the empty
+// setting would name if it counted as a directory of its own is not used.
+TEST_F(DisplayNamesTest, AnEmptySettingServesTheLibrarysOwnNames) {
+    PlaceModule("varnelo_.dll", ModuleFormat::kPe, GermanNames());
     SelectLanguage("");
-    EXPECT_EQ(Text({0, HKMOD_CTRL}), "");
+    EXPECT_EQ(ShownNames(), EnglishNames());
+    EXPECT_EQ(Text({0, HKMOD_CTRL}), "CTRL+left");
     char szName[] = "left";
-    EXPECT_EQ(Library()->LOOKUPKEYNAME(szName, kDisplay), -1);
+    EXPECT_EQ(Library()->LOOKUPKEYNAME(szName, kDisplay), 0);
 }
 
 TEST_F(DisplayNamesTest, LongNamesAreCutToNineteenCharacters) {

@@ -108,6 +108,20 @@ TEST_F(ResourceModuleTest, OwnDirectorySettingLooksForNoFile) {
     EXPECT_EQ(g_counts.windowsDirectory, 1) << "the Windows directory is asked for once";
 }
 
+// An empty setting equals the empty record of the last loaded setting; the
+// first refresh loads the names all the same, from the library's own module.
+TEST_F(ResourceModuleTest, EmptySettingLoadsTheOwnNamesAtTheFirstRefresh) {
+    g_resourceDir = "";
+    EXPECT_EQ(Refresh(), "own101+own103");
+    EXPECT_EQ(g_counts.fileExists, 0);
+    EXPECT_EQ(g_counts.loadLibrary, 0);
+    g_resourceDir = "LANG";
+    EXPECT_EQ(Refresh(), "fake101+fake103");
+    g_resourceDir = "";
+    EXPECT_EQ(Refresh(), "own101+own103");
+    EXPECT_EQ(g_counts.loadLibrary, 1);
+}
+
 TEST_F(ResourceModuleTest, LanguageModuleIsLoadedAndFreedWithinTheRefresh) {
     g_resourceDir = "LANG";
     EXPECT_EQ(Refresh(), "fake101+fake103");
