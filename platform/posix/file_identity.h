@@ -43,9 +43,14 @@ inline std::int64_t NowNs() {
     return Nanoseconds(now);
 }
 
-// A time stamp in the future counts as recent too.
+// A modification time in the future says nothing of when the file last
+// changed: any program may set it so. Its change time then tells, which the
+// system sets to the present at every change and no program can set ahead;
+// a file whose change time lies in the future too counts as recent.
 inline bool ModifiedRecently(const Identity& identity, std::int64_t nowNs = NowNs()) {
-    return nowNs - identity.modifiedNs < kSettlingTimeNs;
+    const std::int64_t changedNs =
+        identity.modifiedNs > nowNs ? identity.changedNs : identity.modifiedNs;
+    return nowNs - changedNs < kSettlingTimeNs;
 }
 
 struct CachedIdentity {

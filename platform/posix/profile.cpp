@@ -1,7 +1,7 @@
 #include "platform/posix/profile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +21,8 @@
 #include "formats/profile_calls.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/settings_files.h"
+#include "platform/posix/settings_lock.h"
 
 namespace varnelox::posix {
 
@@ -28,10 +30,14 @@ namespace {
 
 using profile::IniDocument;
 
-// A file modified this recently may change again without any change of its
-// size or time stamp that a stat could see (time stamps are coarser than the
-// time between two writes), so it is read again at each check.
+// New settings files and directories: as the umask allows.
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr uid_t kRootUser = 0;
+// Links followed on the way to a settings file, at most: as many as any
+// sensible setup needs, and a loop ends.
+constexpr int kMostLinksFollowed = 8;
+constexpr std::size_t kPathLimit = PATH_MAX;
 constexpr mode_t kNewDirectoryMode = 0777;
 
 // ---------------------------------------------------------------------------
@@ -93,6 +99,7 @@ std::string LowerCaseAscii(std::string text) {
 
 std::atomic<std::uint64_t> g_fileChecks{0};
 std::atomic<std::uint64_t> g_exportCall{1};
+std::atomic<std::uint64_t> g_fileParses{0};
 
 // stat() that counts as one check of a settings file against the disk.
 bool CountedStat(const std::string& path, struct stat* pInfo) {
@@ -101,64 +108,15 @@ bool CountedStat(const std::string& path, struct stat* pInfo) {
 }
 
 // ---------------------------------------------------------------------------
-// Reading and writing whole files
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    int Close() {
-        const int result = m_fd >= 0 ? close(m_fd) : 0;
-        m_fd = -1;
-        return result;
-    }
-
-  private:
-    int m_fd;
-};
-
-bool ReadAll(int fd, std::string* pBytes) {
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        pBytes->append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
-enum class ReadOutcome { kRead, kMissing, kFailed };
+// Reading whole files
 
 struct FileContents {
     std::string bytes;
     struct stat info {};
 };
 
-ReadOutcome ReadWholeFile(const std::string& path, FileContents* pContents) {
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return errno == ENOENT ? ReadOutcome::kMissing : ReadOutcome::kFailed;
-    if (fstat(fd.Get(), &pContents->info) != 0 || !S_ISREG(pContents->info.st_mode))
-        return ReadOutcome::kFailed;
-    return ReadAll(fd.Get(), &pContents->bytes) ? ReadOutcome::kRead : ReadOutcome::kFailed;
+ReadOutcome ReadWholeFile(const std::string& path, FileContents* pContents, bool bFollowLinks) {
+    return ReadSettingsFile(path, bFollowLinks, &pContents->bytes, &pContents->info);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,6 +127,7 @@ struct FileEntry {
     bool exists = false;
     CachedIdentity identity;
     std::shared_ptr<const IniDocument> document;  // null: missing or unreadable
+    std::shared_ptr<const std::string> bytes;     // what document was parsed from
     std::uint64_t checkedInCall = 0;
 };
 
@@ -199,7 +158,9 @@ class ProfileCache {
                   std::shared_ptr<const IniDocument> document) {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
         std::lock_guard lock(m_mutex);
-        m_files[resolved] = FileEntry{true, TakenAt(identity), std::move(document), call};
+        auto bytes = std::make_shared<const std::string>(document->Serialize());
+        m_files[resolved] =
+            FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call};
         // A name that was missing may now find this file under another spelling.
         for (auto& [ignored, name] : m_names)
             if (name.missing) name.checkedInCall = 0;
@@ -237,29 +198,44 @@ class ProfileCache {
         return StillCurrent(*name.directory, IdentityOf(info));
     }
 
-    // Brings the entry up to date with the file; false when the file is missing.
+    // Brings the entry up to date with the file; false when the file is missing
+    // (also when something other than a regular file is in its place).
     static bool CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
         file.checkedInCall = call;
         struct stat info {};
-        if (!CountedStat(path, &info)) {
-            file = FileEntry{false, {}, nullptr, call};
+        if (!CountedStat(path, &info) || !S_ISREG(info.st_mode)) {
+            file = FileEntry{false, {}, nullptr, nullptr, call};
             return false;
         }
         const Identity identity = IdentityOf(info);
         if (file.exists && StillCurrent(file.identity, identity)) return true;
+        file.exists = true;
+        // A file over the limit is unreadable; its identity is kept, so that it
+        // is not looked at again until it changes.
+        if (!IsReadableSettingsFile(info)) {
+            file = FileEntry{true, TakenAt(identity), nullptr, nullptr, call};
+            return true;
+        }
         FileContents contents;
-        const ReadOutcome outcome = ReadWholeFile(path, &contents);
+        const ReadOutcome outcome = ReadWholeFile(path, &contents, true);
         if (outcome == ReadOutcome::kMissing) {
-            file = FileEntry{false, {}, nullptr, call};
+            file = FileEntry{false, {}, nullptr, nullptr, call};
             return false;
         }
-        file.exists = true;
         if (outcome == ReadOutcome::kRead) {
             file.identity = TakenAt(IdentityOf(contents.info));
-            file.document = std::make_shared<const IniDocument>(IniDocument::Parse(contents.bytes));
+            // Read again while it settles, a file mostly holds what it held:
+            // the document parsed from the same bytes serves on.
+            if (!file.document || !file.bytes || *file.bytes != contents.bytes) {
+                g_fileParses.fetch_add(1, std::memory_order_relaxed);
+                file.document =
+                    std::make_shared<const IniDocument>(IniDocument::Parse(contents.bytes));
+                file.bytes = std::make_shared<const std::string>(std::move(contents.bytes));
+            }
         } else {
             file.identity = TakenAt(identity);
             file.document = nullptr;
+            file.bytes = nullptr;
         }
         return true;
     }
@@ -295,39 +271,51 @@ void SyncDirectory(const std::string& directory) {
     if (fd.Valid()) fsync(fd.Get());
 }
 
-// An exclusive advisory lock on a lock file beside the settings file. The
-// settings file itself cannot carry the lock: each write replaces it by
-// rename, so a lock on the old file would not stop a writer of the new one.
-class WriteLock {
-  public:
-    explicit WriteLock(const std::string& lockPath)
-        : m_fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode)) {
-        if (!m_fd.Valid()) return;
-        int result;
-        do result = flock(m_fd.Get(), LOCK_EX);
-        while (result != 0 && errno == EINTR);
-        m_held = result == 0;
+// The mode a new settings file gets: what creating it with kNewFileMode would
+// give under the process's umask. The umask is read from the system, not set
+// and restored, which would change it for other threads' files meanwhile.
+mode_t NewSettingsFileMode() {
+    FileContents status;
+    if (ReadWholeFile("/proc/self/status", &status, true) == ReadOutcome::kRead) {
+        const std::size_t at = status.bytes.find("\nUmask:");
+        if (at != std::string::npos) {
+            const mode_t mask = static_cast<mode_t>(
+                std::strtoul(status.bytes.c_str() + at + sizeof "\nUmask:" - 1, nullptr, 8));
+            return kNewFileMode & ~mask & 0777;
+        }
     }
-    bool Held() const { return m_held; }
+    return kPrivateFileMode;  // the umask is unknown: the safe choice
+}
 
-  private:
-    FileDescriptor m_fd;  // closing it releases the lock
-    bool m_held = false;
-};
+// Gives the new file the old one's owner, group and mode (or those of a new
+// file): the mode last, once the contents are complete, since a change of owner
+// clears the set-id bits. Root can give a file back to its owner; another user
+// who may write a file can keep only its group, as the system allows no one
+// else to give a file away.
+bool TakeOverOwnerAndMode(int fd, const struct stat* pOld) {
+    if (pOld == nullptr) return fchmod(fd, NewSettingsFileMode()) == 0;
+    if (pOld->st_uid != geteuid() || pOld->st_gid != getegid()) {
+        if (fchown(fd, pOld->st_uid, pOld->st_gid) != 0) (void)fchown(fd, -1, pOld->st_gid);
+    }
+    return fchmod(fd, pOld->st_mode & 07777) == 0;
+}
 
 // Writes the bytes to a temporary file beside target, flushes it to the disk
 // and renames it over target, so that target always holds either its old or
-// its new bytes. The identity of the new file, or nullopt on failure (target
-// is then untouched and the temporary file removed).
+// its new bytes. The temporary file is readable and writable by its owner
+// only until its contents are complete, so that a private file does not leak
+// through it while it is written or when a writer dies. The identity of the
+// new file, or nullopt on failure (target is then untouched and the temporary
+// file removed).
 std::optional<Identity> ReplaceFile(const std::string& target, const std::string& temporary,
-                                    std::string_view bytes, std::optional<mode_t> mode) {
+                                    std::string_view bytes, const struct stat* pOld) {
     // A temporary file left by a writer that died is removed first.
     if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return std::nullopt;
     FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                           kNewFileMode));
+                           kPrivateFileMode));
     if (!fd.Valid()) return std::nullopt;
     struct stat info {};
-    bool written = WriteAll(fd.Get(), bytes) && (!mode || fchmod(fd.Get(), *mode) == 0) &&
+    bool written = WriteAll(fd.Get(), bytes) && TakeOverOwnerAndMode(fd.Get(), pOld) &&
                    fsync(fd.Get()) == 0 && rename(temporary.c_str(), target.c_str()) == 0;
     if (!written) {
         fd.Close();
@@ -339,18 +327,45 @@ std::optional<Identity> ReplaceFile(const std::string& target, const std::string
     return IdentityOf(info);
 }
 
+// Whether a write may go through a symbolic link, by the rule the system
+// applies in sticky directories: in a directory that others can write, a
+// link is followed only when that directory is sticky and the link belongs
+// to the writer or to the directory's owner; elsewhere, only a link of the
+// writer's or of root's. Resolving a link by hand (instead of letting the
+// system follow it) would otherwise bypass that protection.
+bool MayFollowLink(const struct stat& link, const struct stat& directory) {
+    const uid_t writer = geteuid();
+    if ((directory.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return link.st_uid == writer || link.st_uid == kRootUser;
+    if ((directory.st_mode & S_ISVTX) == 0) return false;
+    return link.st_uid == writer || link.st_uid == directory.st_uid;
+}
+
+std::string LinkText(const std::string& path) {
+    std::string text(kPathLimit, '\0');
+    const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return {};
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
 // The file a write goes to: the case-insensitive match, and for a symbolic
-// link the file it points to, so that the link survives the rename.
-std::string WriteTarget(const std::string& path) {
-    std::string resolved = ResolvePathIgnoringCase(path);
-    struct stat info {};
-    if (lstat(resolved.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = realpath(resolved.c_str(), nullptr)) {
-            resolved = real;
-            std::free(real);
-        }
+// link the file it points to, so that the link survives the rename. Each link
+// on the way must pass MayFollowLink; nullopt when one does not.
+std::optional<std::string> WriteTarget(const std::string& path) {
+    std::string target = ResolvePathIgnoringCase(path);
+    for (int nLinks = 0;; ++nLinks) {
+        struct stat link {};
+        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+        struct stat directory {};
+        const std::string parent = ParentOf(target);
+        if (nLinks == kMostLinksFollowed || stat(parent.c_str(), &directory) != 0 ||
+            !MayFollowLink(link, directory))
+            return std::nullopt;
+        const std::string text = LinkText(target);
+        if (text.empty()) return std::nullopt;
+        target = text.front() == '/' ? text : parent + "/" + text;
     }
-    return resolved;
 }
 
 bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lpszValue,
@@ -358,23 +373,35 @@ bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lps
     const bool deleting = lpszKey == nullptr || lpszValue == nullptr;
     if (!deleting && !IniDocument::CanStore(lpszSection, lpszKey, lpszValue)) return false;
 
-    const std::string firstTarget = WriteTarget(path);
-    const std::string directory = ParentOf(firstTarget);
+    const std::optional<std::string> firstTarget = WriteTarget(path);
+    if (!firstTarget) return false;
+    const std::string directory = ParentOf(*firstTarget);
     struct stat info {};
+    const bool found = lstat(firstTarget->c_str(), &info) == 0;
     // Nothing to delete where there is no file: success, and nothing created.
-    if (deleting && lstat(firstTarget.c_str(), &info) != 0 && errno == ENOENT) return true;
+    if (deleting && !found && errno == ENOENT) return true;
+    // Something other than a regular file reads as missing and is never
+    // replaced; a file over the size limit is left as it is.
+    if (found && !S_ISREG(info.st_mode)) return deleting;
+    if (found && !IsReadableSettingsFile(info)) return false;
     if (stat(directory.c_str(), &info) != 0 && !CreateDirectories(directory)) return false;
     const std::string lockName = LowerCaseAscii(BaseNameOf(path));
-    const WriteLock lock(directory + "/." + lockName + ".lock");
+    struct stat settingsFile {};
+    const bool settingsFileFound = stat(firstTarget->c_str(), &settingsFile) == 0;
+    const SettingsLock lock(directory + "/." + lockName + ".lock",
+                            settingsFileFound ? &settingsFile : nullptr);
     if (!lock.Held()) return false;
 
     // Inside the lock, the file as it is now: another program may have written
     // it since the cache last looked, or created it under another spelling.
-    const std::string target = WriteTarget(path);
+    // The target is no link now; one that appears since is not followed.
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) return false;
     FileContents contents;
-    const ReadOutcome outcome = ReadWholeFile(target, &contents);
+    const ReadOutcome outcome = ReadWholeFile(*target, &contents, false);
     if (outcome == ReadOutcome::kFailed) return false;
     const bool existed = outcome == ReadOutcome::kRead;
+    if (!existed && lstat(target->c_str(), &info) == 0) return deleting;
 
     auto document = std::make_shared<IniDocument>(IniDocument::Parse(contents.bytes));
     const profile::WriteOutcome written =
@@ -383,13 +410,12 @@ bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lps
     if (written == profile::WriteOutcome::kUnchanged) return true;
     const std::string bytes = document->Serialize();
     if (existed && bytes == contents.bytes) return true;
+    if (bytes.size() > static_cast<std::size_t>(kSettingsFileSizeLimit)) return false;
 
-    std::optional<mode_t> mode;
-    if (existed) mode = contents.info.st_mode & 07777;
-    const std::optional<Identity> identity =
-        ReplaceFile(target, directory + "/." + lockName + ".tmp", bytes, mode);
+    const std::optional<Identity> identity = ReplaceFile(
+        *target, directory + "/." + lockName + ".tmp", bytes, existed ? &contents.info : nullptr);
     if (!identity) return false;
-    Cache().Remember(path, target, *identity, std::move(document));
+    Cache().Remember(path, *target, *identity, std::move(document));
     return true;
 }
 
@@ -429,6 +455,10 @@ void BeginExportCall() {
 
 std::uint64_t ProfileFileChecks() {
     return g_fileChecks.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ProfileFileParses() {
+    return g_fileParses.load(std::memory_order_relaxed);
 }
 
 }  // namespace varnelox::posix

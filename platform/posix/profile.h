@@ -22,6 +22,8 @@ void BeginExportCall();
 // How many times a settings file was checked against the disk (stat calls)
 // since the process started: tests and benchmarks count them.
 std::uint64_t ProfileFileChecks();
+// How many times a settings file's bytes were parsed since the process started.
+std::uint64_t ProfileFileParses();
 
 }  // namespace varnelox::posix
 

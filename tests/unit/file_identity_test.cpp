@@ -35,10 +35,22 @@ TEST(FileIdentityTest, CopyTakenWhileTheFileSettledIsReadAgainOnceItHasSettled) 
     EXPECT_TRUE(StillCurrent(reread, FileOfSize(100), kWrittenAt + 11 * kSecond));
 }
 
-TEST(FileIdentityTest, TimeStampsInTheFutureCountAsRecent) {
-    const Identity future = FileOfSize(100, kWrittenAt + 60 * kSecond);
-    EXPECT_TRUE(ModifiedRecently(future, kWrittenAt));
-    EXPECT_FALSE(StillCurrent(TakenAt(future, kWrittenAt), future, kWrittenAt + kSecond));
+// A file dated ahead settles by its change time: it is not read again at
+// every check for ever.
+TEST(FileIdentityTest, TimeStampsInTheFutureSettleByTheChangeTime) {
+    constexpr std::int64_t kAhead = kWrittenAt + 3600 * kSecond;
+    const Identity justChanged{1, 2, 100, kAhead, kWrittenAt};
+    EXPECT_TRUE(ModifiedRecently(justChanged, kWrittenAt + kSecond));
+    EXPECT_FALSE(StillCurrent(TakenAt(justChanged, kWrittenAt + kSecond), justChanged,
+                              kWrittenAt + kSecond));
+    const CachedIdentity settled = TakenAt(justChanged, kWrittenAt + 3 * kSecond);
+    EXPECT_TRUE(settled.bSettled);
+    EXPECT_TRUE(StillCurrent(settled, justChanged, kWrittenAt + 4 * kSecond));
+    EXPECT_FALSE(StillCurrent(settled, Identity{1, 2, 100, kAhead, kWrittenAt + 4 * kSecond},
+                              kWrittenAt + 4 * kSecond))
+        << "a change afterwards moves the change time";
+    const Identity allAhead{1, 2, 100, kAhead, kAhead};
+    EXPECT_TRUE(ModifiedRecently(allAhead, kWrittenAt)) << "no time stamp tells";
 }
 
 }  // namespace

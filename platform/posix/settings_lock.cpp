@@ -1,0 +1,91 @@
+#include "platform/posix/settings_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace varnelox::posix {
+
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kSharedWriteBits = S_IWGRP | S_IWOTH;
+constexpr uid_t kRoot = 0;
+
+// The first pause between two tries for a lock that is taken, and the
+// longest: short at first, so that a lock held for one quick write is had
+// soon after it is free.
+constexpr std::chrono::microseconds kFirstRetryPause{50};
+constexpr std::chrono::microseconds kLongestRetryPause{5000};
+
+// The lock file's mode: the write permissions of the settings file (its owner
+// always among them), nothing else. Whoever may write the settings file may
+// open the lock file for writing; no one else may open it at all.
+mode_t LockFileMode(mode_t settingsMode) {
+    return (settingsMode & kWriteBits) | S_IWUSR;
+}
+
+// A lock file that another user planted could be held by that user at will.
+// Trusted: one of the writer's own, root's, or the settings file owner's; or
+// any, for a settings file that others may write too.
+bool TrustedLockFile(const struct stat& lock, const struct stat* pSettingsFile) {
+    if (lock.st_uid == geteuid() || lock.st_uid == kRoot) return true;
+    if (pSettingsFile == nullptr) return false;
+    return lock.st_uid == pSettingsFile->st_uid || (pSettingsFile->st_mode & kSharedWriteBits) != 0;
+}
+
+// Gives the lock file the owner and mode it should have where the writer may:
+// a lock file root made belongs to the settings file's owner, and one left by
+// an older writer loses the read permissions that let others hold it. A lock
+// file with other names (hard links) is left as it is: the change would reach
+// another file.
+void RepairLockFile(int fd, const struct stat& lock, const struct stat* pSettingsFile) {
+    if (lock.st_nlink != 1) return;
+    const mode_t wanted = LockFileMode(pSettingsFile ? pSettingsFile->st_mode : lock.st_mode);
+    if (geteuid() == kRoot && pSettingsFile != nullptr &&
+        (lock.st_uid != pSettingsFile->st_uid || lock.st_gid != pSettingsFile->st_gid)) {
+        if (fchown(fd, pSettingsFile->st_uid, pSettingsFile->st_gid) != 0) return;
+    } else if (lock.st_uid != geteuid()) {
+        return;
+    }
+    if ((lock.st_mode & 07777) != wanted) (void)fchmod(fd, wanted);
+}
+
+bool LockWithin(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::microseconds pause = kFirstRetryPause;
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestRetryPause);
+    }
+}
+
+int OpenLockFile(const std::string& lockPath, const struct stat* pSettingsFile) {
+    // A new lock file gets the write permissions that a new settings file gets
+    // (the umask applies to both), or those of the existing settings file.
+    const mode_t createMode = pSettingsFile ? LockFileMode(pSettingsFile->st_mode) : kWriteBits;
+    // O_NONBLOCK: a FIFO in the lock file's place is refused at once.
+    return open(lockPath.c_str(),
+                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, createMode);
+}
+
+}  // namespace
+
+SettingsLock::SettingsLock(const std::string& lockPath, const struct stat* pSettingsFile)
+    : m_fd(OpenLockFile(lockPath, pSettingsFile)) {
+    if (!m_fd.Valid()) return;
+    struct stat lock {};
+    if (fstat(m_fd.Get(), &lock) != 0 || !S_ISREG(lock.st_mode)) return;
+    if (!TrustedLockFile(lock, pSettingsFile)) return;
+    RepairLockFile(m_fd.Get(), lock, pSettingsFile);
+    m_bHeld = LockWithin(m_fd.Get(), kSettingsLockWait);
+}
+
+}  // namespace varnelox::posix

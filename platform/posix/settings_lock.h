@@ -1,0 +1,47 @@
+// The write lock of a settings file: an exclusive advisory lock on a lock file
+// beside it, waited for a bounded time. The settings file itself cannot carry
+// the lock: each write replaces it by rename, so a lock on the old file would
+// not stop a writer of the new one.
+//
+// Only those who may write the settings file can hold its lock: the lock file
+// carries the settings file's write permissions and no read permission beyond
+// its owner's, and it is opened for writing, so a user who may only read the
+// settings file cannot open the lock file and sit on it.
+#ifndef VARNELOX_PLATFORM_POSIX_SETTINGS_LOCK_H
+#define VARNELOX_PLATFORM_POSIX_SETTINGS_LOCK_H
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/posix/settings_files.h"
+
+namespace varnelox::posix {
+
+// How long a writer waits for another writer of the same file before its
+// write fails: long enough for any write, short enough that a stuck or
+// hostile holder of the lock never blocks a client for good.
+constexpr std::chrono::milliseconds kSettingsLockWait{5000};
+
+// Holds the lock for the life of the object.
+class SettingsLock {
+  public:
+    // pSettingsFile: the status of the settings file, or null when it does not
+    // exist yet.
+    SettingsLock(const std::string& lockPath, const struct stat* pSettingsFile);
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+    // False when the lock file could not be opened, is not one the writers of
+    // the settings file own, or the lock was not had within kSettingsLockWait.
+    bool Held() const { return m_bHeld; }
+
+  private:
+    FileDescriptor m_fd;  // closing it releases the lock
+    bool m_bHeld = false;
+};
+
+}  // namespace varnelox::posix
+
+#endif  // VARNELOX_PLATFORM_POSIX_SETTINGS_LOCK_H

@@ -1,0 +1,85 @@
+#include "tests/support/other_process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace varnelox::testing {
+
+namespace {
+
+constexpr auto kPollPause = std::chrono::milliseconds(5);
+
+bool BecomeOtherUser() {
+    return setgroups(0, nullptr) == 0 && setgid(kOtherGroup) == 0 && setuid(kOtherUser) == 0;
+}
+
+// Waits for the child; nullopt (and the child killed) past the deadline.
+std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : 255;
+        if (done < 0) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPollPause);
+    }
+}
+
+}  // namespace
+
+std::string WhyNoOtherUser() {
+    if (geteuid() != 0) return "switching to another user needs root";
+    return {};
+}
+
+std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::milliseconds limit,
+                              bool bAsOtherUser) {
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (bAsOtherUser && !BecomeOtherUser()) _exit(254);
+        _exit(body() & 0xFF);
+    }
+    return WaitFor(pid, limit);
+}
+
+LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(ready[0]);
+        char result = 'n';
+        if (!bAsOtherUser || BecomeOtherUser()) {
+            const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) result = 'y';
+        }
+        (void)!write(ready[1], &result, 1);
+        if (result != 'y') _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char result = 'n';
+    if (m_pid > 0 && read(ready[0], &result, 1) == 1) m_bHolds = result == 'y';
+    close(ready[0]);
+}
+
+LockHolder::~LockHolder() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+}
+
+}  // namespace varnelox::testing
