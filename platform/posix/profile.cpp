@@ -368,6 +368,33 @@ std::optional<std::string> WriteTarget(const std::string& path) {
     }
 }
 
+// Lock files whose wait ran out, by the export call in which it did: the
+// call's further writes of that file fail at once, so that an export waits
+// out a held lock once, not once for each of its writes.
+class LockWaitsRunOut {
+  public:
+    bool InThisCall(const std::string& lockPath) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_calls.find(lockPath);
+        return found != m_calls.end() && found->second == CurrentCall();
+    }
+    void Record(const std::string& lockPath) {
+        std::lock_guard lock(m_mutex);
+        m_calls[lockPath] = CurrentCall();
+    }
+
+  private:
+    static std::uint64_t CurrentCall() { return g_exportCall.load(std::memory_order_acquire); }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::uint64_t> m_calls;
+};
+
+LockWaitsRunOut& WaitsRunOut() {
+    static LockWaitsRunOut waits;
+    return waits;
+}
+
 bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lpszValue,
                    const std::string& path) {
     const bool deleting = lpszKey == nullptr || lpszValue == nullptr;
@@ -388,9 +415,13 @@ bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lps
     const std::string lockName = LowerCaseAscii(BaseNameOf(path));
     struct stat settingsFile {};
     const bool settingsFileFound = stat(firstTarget->c_str(), &settingsFile) == 0;
-    const SettingsLock lock(directory + "/." + lockName + ".lock",
-                            settingsFileFound ? &settingsFile : nullptr);
-    if (!lock.Held()) return false;
+    const std::string lockPath = directory + "/." + lockName + ".lock";
+    if (WaitsRunOut().InThisCall(lockPath)) return false;
+    const SettingsLock lock(lockPath, settingsFileFound ? &settingsFile : nullptr);
+    if (!lock.Held()) {
+        if (lock.WaitRanOut()) WaitsRunOut().Record(lockPath);
+        return false;
+    }
 
     // Inside the lock, the file as it is now: another program may have written
     // it since the cache last looked, or created it under another spelling.

@@ -55,13 +55,15 @@ void RepairLockFile(int fd, const struct stat& lock, const struct stat* pSetting
     if ((lock.st_mode & 07777) != wanted) (void)fchmod(fd, wanted);
 }
 
-bool LockWithin(int fd, std::chrono::milliseconds wait) {
+enum class LockResult { kHeld, kFailed, kWaitRanOut };
+
+LockResult LockWithin(int fd, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::chrono::microseconds pause = kFirstRetryPause;
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
+        if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kFailed;
+        if (std::chrono::steady_clock::now() >= deadline) return LockResult::kWaitRanOut;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestRetryPause);
     }
@@ -85,7 +87,9 @@ SettingsLock::SettingsLock(const std::string& lockPath, const struct stat* pSett
     if (fstat(m_fd.Get(), &lock) != 0 || !S_ISREG(lock.st_mode)) return;
     if (!TrustedLockFile(lock, pSettingsFile)) return;
     RepairLockFile(m_fd.Get(), lock, pSettingsFile);
-    m_bHeld = LockWithin(m_fd.Get(), kSettingsLockWait);
+    const LockResult result = LockWithin(m_fd.Get(), kSettingsLockWait);
+    m_bHeld = result == LockResult::kHeld;
+    m_bWaitRanOut = result == LockResult::kWaitRanOut;
 }
 
 }  // namespace varnelox::posix

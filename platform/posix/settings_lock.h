@@ -36,10 +36,14 @@ class SettingsLock {
     // False when the lock file could not be opened, is not one the writers of
     // the settings file own, or the lock was not had within kSettingsLockWait.
     bool Held() const { return m_bHeld; }
+    // True when the lock was not had because another holder kept it for the
+    // whole wait.
+    bool WaitRanOut() const { return m_bWaitRanOut; }
 
   private:
     FileDescriptor m_fd;  // closing it releases the lock
     bool m_bHeld = false;
+    bool m_bWaitRanOut = false;
 };
 
 }  // namespace varnelox::posix

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "tests/support/language_modules.h"
 #include "tests/support/library_copy.h"
+#include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 #include "varnelox.h"
 
@@ -425,6 +428,26 @@ TEST_F(CommandTest, FailedWriteNamesTheFile) {
         EXPECT_NE(r.err.find(m_settings.Path().string()), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(": Is a directory\n"), std::string::npos) << r.err;
     }
+}
+
+// FIFOs in place of every settings file: the command neither waits on them
+// nor writes through them.
+TEST_F(CommandTest, FifosInPlaceOfTheSettingsFilesHoldNothingUp) {
+    for (const char* name : {"BRIMOLAX.INI", "SELDRIN.INI", "GORVANE.INI"})
+        ASSERT_EQ(mkfifo(Settings(name).c_str(), 0644), 0) << name;
+    const auto exitCode = [&](const std::vector<std::string>& args, const char* lpszReason) {
+        return RunInChild(
+            [&] {
+                const Result r = Run(args);
+                return lpszReason == nullptr || r.err.find(lpszReason) != std::string::npos
+                           ? r.nExitCode
+                           : 100;
+            },
+            std::chrono::seconds(20));
+    };
+    EXPECT_EQ(exitCode({"show"}, nullptr), kExitDone);
+    EXPECT_EQ(exitCode({"panzoom", "reset"}, ": not a regular file\n"), kExitFailed);
+    EXPECT_EQ(exitCode({"modeswitch", "reset"}, ": not a regular file\n"), kExitFailed);
 }
 
 TEST_F(CommandTest, HelpForEveryCommand) {

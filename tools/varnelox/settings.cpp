@@ -9,12 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "formats/ini_document.h"
 #include "formats/resource_strings.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/settings_files.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -95,8 +94,13 @@ std::string SettingsFilePath(const std::string& name) {
 std::string WriteFailureReason(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "not a regular file";
+    if (stat(path.c_str(), &info) == 0 && !posix::IsReadableSettingsFile(info))
+        return "larger than the settings-file limit of " +
+               std::to_string(posix::kSettingsFileSizeLimit / (1024 * 1024)) + " MiB";
     if (stat(path.c_str(), &info) == 0) {
-        const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        // O_NONBLOCK: a FIFO in the file's place must not hold the command up.
+        const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return std::strerror(errno);
         close(fd);
     }
@@ -114,13 +118,12 @@ std::string WriteFailureReason(const std::string& path) {
 SettingsFile SettingsFile::Open(const std::string& name) {
     SettingsFile file;
     file.m_path = SettingsFilePath(name);
-    std::ifstream stream(file.m_path, std::ios::binary);
-    if (stream && IsRegularFile(file.m_path)) {
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        file.m_bytes = bytes.str();
-        file.m_exists = true;
-    }
+    // Read as the library reads it: no FIFO waited on, no file over the size
+    // limit taken in.
+    struct stat info {};
+    file.m_exists = posix::ReadSettingsFile(file.m_path, true, &file.m_bytes, &info) ==
+                    posix::ReadOutcome::kRead;
+    if (!file.m_exists) file.m_bytes.clear();
     return file;
 }
 
