@@ -59,6 +59,9 @@ std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar);
 // the C1 controls of their value.
 std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar);
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, std::uint32_t nCode);
+
 }  // namespace varnelox::langmodule
 
 #endif  // VARNELOX_FORMATS_BYTE_VIEW_H

@@ -102,24 +102,6 @@ bool LooksLikeUtf8(std::string_view text) {
     return bWide;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t nCode) {
-    if (nCode < 0x80) {
-        out += static_cast<char>(nCode);
-    } else if (nCode < 0x800) {
-        out += static_cast<char>(0xC0 | (nCode >> 6));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    } else if (nCode < 0x10000) {
-        out += static_cast<char>(0xE0 | (nCode >> 12));
-        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (nCode >> 18));
-        out += static_cast<char>(0x80 | ((nCode >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (nCode & 0x3F));
-    }
-}
-
 // A script with a UTF-16 byte-order mark, as UTF-8 with a UTF-8 mark, so
 // that line numbers stay; nullopt with the line of a broken unit.
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bBigEndian, int* pnLine) {

@@ -1,4 +1,4 @@
-// Windows-1252 <-> UTF-16 for the module reader and writer. The code page is
+// Windows-1252 <-> UTF-16 for the module reader and writer, and UTF-8 out. The code page is
 // Latin-1 except for 0x80 to 0x9F, so only that row needs a table; written
 // out here because the Windows build has no iconv.
 #include "formats/byte_view.h"
@@ -37,6 +37,24 @@ std::optional<std::uint8_t> Windows1252FromUnicode(std::uint16_t wChar) {
             return static_cast<std::uint8_t>(kFirstTableByte + i);
     }
     return std::nullopt;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t nCode) {
+    if (nCode < 0x80) {
+        out += static_cast<char>(nCode);
+    } else if (nCode < 0x800) {
+        out += static_cast<char>(0xC0 | (nCode >> 6));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    } else if (nCode < 0x10000) {
+        out += static_cast<char>(0xE0 | (nCode >> 12));
+        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (nCode >> 18));
+        out += static_cast<char>(0x80 | ((nCode >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (nCode & 0x3F));
+    }
 }
 
 std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar) {

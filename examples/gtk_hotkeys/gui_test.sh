@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the hotkey dialog on the X display that xvfb-run provides, types into
 # its fields with real key events, moves the focus on, saves, and checks the
-# fields' texts, their problem labels and the settings file written. Then
+# fields' texts, their problem labels and the settings file written; on the
+# mode-switch page a hotkey that a pan-and-zoom role has is marked and
+# refused, and the entry is saved once it is cleared. Then
 # another program replaces the settings file while a field is being edited:
 # the other fields follow it, the edited one keeps its text, and a note says
 # the set changed elsewhere.
@@ -16,15 +18,20 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$windows_dir"' EXIT
 export VARNELOX_WINDOWS_DIR=$windows_dir
 
+# Starts the dialog with its report going to $1 and gives it the keyboard.
 # The program quits on its own should the script lose control of it.
-"$program" --report --timeout 30 >"$report" &
-pid=$!
+start_dialog() {
+    "$program" --report --timeout 30 >"$1" &
+    pid=$!
+    local window
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Hotkeys$' | head -n 1)
+    # Without a window manager the keyboard follows the pointer: keep it over the window.
+    xdotool mousemove --window "$window" 5 5
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+}
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Pan and zoom hotkeys$' | head -n 1)
-# Without a window manager the keyboard follows the pointer: keep it over the window.
-xdotool mousemove --window "$window" 5 5
-xdotool windowfocus --sync "$window"
-sleep 0.3
+start_dialog "$report"
 
 # Replaces the focused field's text, then moves the focus on with Tab.
 type_field() {
@@ -54,6 +61,34 @@ xdotool key ctrl+r
 sleep 0.2
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/saved.ini" 2>/dev/null || true
 
+# The mode-switch page: an entry, and a second one with Pan left's hotkey.
+xdotool key alt+m
+sleep 0.3
+type_field "alt+f8"               # Entry 1
+type_field "800x600,1024X768,3"   # its sizes
+type_field "ctrl+alt+page down"   # Entry 2: Pan left has it
+type_field "1x1,1x1,1"
+xdotool key ctrl+s                # refused: the conflict is marked on both
+sleep 0.2
+if command -v import >/dev/null; then
+    import -window root "$artifacts/gtk_hotkeys_mode_switch.png" || echo "screenshot failed" >&2
+fi
+xdotool key ctrl+r
+sleep 0.2
+xdotool key shift+Tab shift+Tab   # back to Entry 2's hotkey
+sleep 0.2
+xdotool key --clearmodifiers ctrl+a BackSpace Tab
+sleep 0.2
+xdotool key ctrl+s
+sleep 0.3
+xdotool key ctrl+r
+sleep 0.2
+cp "$windows_dir/SELDRIN.INI" "$artifacts/saved-modeswitch.ini" 2>/dev/null || true
+xdotool key alt+p                 # back to the first page, in Pan left
+sleep 0.3
+xdotool key Tab Tab Tab           # to Pan down
+sleep 0.2
+
 # The focus is in PanDown: the user starts editing it...
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 15 "ctrl+f7"
@@ -71,6 +106,18 @@ sleep 0.2
 xdotool key Escape
 wait "$pid"
 pid=
+
+# A second run: Defaults fills the fields, Cancel leaves without saving.
+cp "$windows_dir/BRIMOLAX.INI" "$artifacts/before-defaults.ini"
+start_dialog "$artifacts/defaults-report.txt"
+xdotool key alt+d                 # a button's mnemonic clicks after its press shows
+sleep 0.6
+xdotool key ctrl+r
+sleep 0.2
+xdotool key alt+c
+wait "$pid"
+pid=
+cat "$artifacts/defaults-report.txt" >>"$report"
 
 cat "$report"
 fail=0
@@ -90,6 +137,21 @@ expect_line "now${tab}save${tab}Not saved: correct the marked fields"
 expect_line "now${tab}PanRight${tab}Alt+Insert${tab}"
 expect_line "now${tab}PanUp${tab}${tab}"
 expect_line "now${tab}save${tab}Saved"
+# Defaults shown, nothing written, and Cancel closes.
+expect_line "now${tab}PanLeft${tab}Alt+Left${tab}"
+expect_line "now${tab}ZoomOut${tab}Alt+End${tab}"
+expect_line "now${tab}Entry4${tab}Alt+F12${tab}640x480,640x480,9${tab}"
+expect_line "now${tab}save${tab}Defaults shown: Save writes them"
+if ! cmp -s "$artifacts/before-defaults.ini" "$windows_dir/BRIMOLAX.INI"; then
+    echo "Cancel after Defaults changed BRIMOLAX.INI" >&2
+    fail=1
+fi
+# The mode-switch page: the conflict marked on both fields and refused, then
+# the entry saved and shown as stored.
+expect_line "now${tab}Entry2${tab}Ctrl+Alt+Page Down${tab}1x1,1x1,1${tab}also Pan left"
+expect_line "now${tab}PanLeft${tab}Ctrl+Alt+Page Down${tab}also Entry 2"
+expect_line "now${tab}Entry1${tab}Alt+F8${tab}800x600,1024x768,3${tab}"
+expect_line "now${tab}Entry2${tab}${tab}${tab}"
 # After the outside change: the fields follow the file, but for the one
 # being edited; the note says so. The same at exit, where leaving the edited
 # field normalised its text.
@@ -109,4 +171,10 @@ for line in "PanLeft=CTRL+ALT+page_down" "PanRight=ALT+ins"; do
         fail=1
     fi
 done
+cat "$artifacts/saved-modeswitch.ini" 2>/dev/null || true
+if ! printf '[AssignableKeys]\r\nALT+F8=800x600,1024x768,3\r\n' |
+    cmp -s - "$artifacts/saved-modeswitch.ini"; then
+    echo "SELDRIN.INI is not the one entry saved" >&2
+    fail=1
+fi
 exit "$fail"

@@ -1,45 +1,62 @@
 /*
- * gtk_hotkeys - edit the six pan-and-zoom hotkeys in a GTK 3 dialog.
+ * gtk_hotkeys - the suite's hotkey settings dialog, in GTK 3.
  *
- * Each hotkey has an entry field. The library shows the stored hotkeys in the
- * fields, normalises a field when it loses the focus, and judges its text;
- * a label beside each field tells what is wrong with it. Save writes the set.
- * When another program changes the set (or the language), the fields follow
- * it through the library's change notices, except a field the user has
- * changed since: that one keeps its text, and a note says so.
+ * Two pages: the six pan-and-zoom hotkeys (BRIMOLAX.INI), and the four
+ * mode-switch hotkeys with their sizes (SELDRIN.INI). The fields are filled
+ * with what is stored, as the library reads it. The library shows the
+ * hotkeys in the fields, normalises a field when it loses the focus, and
+ * judges its text; a label beside each field tells what is wrong with it,
+ * a hotkey used twice included. Save writes each set that was changed,
+ * Defaults fills the fields with the defaults (Save writes them), Cancel
+ * closes without saving. Changes made elsewhere are followed in every field
+ * that is not being edited.
  *
  * The library reaches the fields through the two dialog-item services this
  * program lends it: the dialog's window handle is the GtkWindow itself, and
- * an item id is the field's index in the set.
+ * an item id is the field's index: 0 to 5 the pan-and-zoom roles, 6 to 9 the
+ * mode-switch entries.
  *
  * Options:
- *   --report         print every field's text and status on exit, and
+ *   --report         print every field's text and problem on exit, and
  *                    whenever Ctrl+R is pressed
  *   --timeout SECS   quit on its own after SECS seconds
- * Escape or Ctrl+Q quits, Ctrl+S saves.
+ * Escape or Ctrl+Q quits, Ctrl+S saves, Alt+P and Alt+M show the pages.
  */
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "varnelox.h"
 
-static const char* const kFieldNames[HOTKEYSET_COUNT] = {"PanLeft", "PanRight", "PanUp",
-                                                         "PanDown", "ZoomIn",   "ZoomOut"};
+#define FIRST_MODESWITCH_ITEM HOTKEYSET_COUNT
+#define HOTKEY_FIELD_COUNT (HOTKEYSET_COUNT + SELDRINHOTKEYSET_COUNT)
+
+/* The settings keys, for the report, and the labels people read. */
+static const char* const kFieldNames[HOTKEY_FIELD_COUNT] = {
+    "PanLeft", "PanRight", "PanUp",  "PanDown", "ZoomIn",
+    "ZoomOut", "Entry1",   "Entry2", "Entry3",  "Entry4"};
+static const char* const kFieldLabels[HOTKEY_FIELD_COUNT] = {
+    "Pan left", "Pan right", "Pan up",  "Pan down", "Zoom in",
+    "Zoom out", "Entry 1",   "Entry 2", "Entry 3",  "Entry 4"};
 
 /* What the program keeps for its dialog, attached to the window. */
 typedef struct {
     GtkWidget* window;
-    GtkWidget* entries[HOTKEYSET_COUNT];
-    GtkWidget* problems[HOTKEYSET_COUNT];
+    GtkWidget* notebook;
+    GtkWidget* entries[HOTKEY_FIELD_COUNT];
+    GtkWidget* problems[HOTKEY_FIELD_COUNT];
+    GtkWidget* sizes[SELDRINHOTKEYSET_COUNT]; /* W1xH1,W2xH2,MODE of each entry */
     GtkWidget* saveResult;
-    GtkWidget* note; /* says when the set changed elsewhere */
-    /* Each field as last filled from the settings file or saved: its text
-     * and hotkey. A field whose text differs is being edited. */
-    gchar* shownText[HOTKEYSET_COUNT];
-    HOTKEY shownHotkey[HOTKEYSET_COUNT];
+    GtkWidget* note; /* says when the sets changed elsewhere */
+    /* Each field as last filled from the settings files or saved: its text
+     * and hotkey (and an entry's sizes). A field whose text differs is being
+     * edited. */
+    gchar* shownText[HOTKEY_FIELD_COUNT];
+    gchar* shownSizes[SELDRINHOTKEYSET_COUNT];
+    HOTKEY shownHotkey[HOTKEY_FIELD_COUNT];
     gboolean bReport; /* print the fields on exit */
     gboolean bClosed; /* the window is going: no more field work */
 } HotkeyDialog;
@@ -53,7 +70,7 @@ static HotkeyDialog* DialogFromHandle(HWND hDlg) {
 
 static GtkWidget* FieldEntry(HWND hDlg, int16_t nItem) {
     HotkeyDialog* dialog = DialogFromHandle(hDlg);
-    if (dialog == NULL || nItem < 0 || nItem >= HOTKEYSET_COUNT) return NULL;
+    if (dialog == NULL || nItem < 0 || nItem >= HOTKEY_FIELD_COUNT) return NULL;
     return dialog->entries[nItem];
 }
 
@@ -87,6 +104,44 @@ static void SetItemText(HWND hDlg, int16_t nItem, const char* lpszText) {
 
 static const VARNELOXDIALOGITEMS kDialogItems = {GetItemText, SetItemText};
 
+/* ---- Mode-switch sizes ------------------------------------------------- */
+
+/* Reads one decimal number of at most INT32_MAX at *pText. */
+static gboolean ReadNumber(const char** pText, int32_t* pnValue) {
+    const char* text = *pText;
+    long long nValue = 0;
+    if (*text < '0' || *text > '9') return FALSE;
+    while (*text >= '0' && *text <= '9') {
+        nValue = nValue * 10 + (*text++ - '0');
+        if (nValue > INT32_MAX) return FALSE;
+    }
+    *pnValue = (int32_t)nValue;
+    *pText = text;
+    return TRUE;
+}
+
+/* "W1xH1,W2xH2,MODE" with sizes of 1 or more, into the entry's values. */
+static gboolean ParseSizes(const char* text, SELDRINHOTKEY* pEntry) {
+    int32_t* const fields[] = {&pEntry->lWidth1, &pEntry->lHeight1, &pEntry->lWidth2,
+                               &pEntry->lHeight2, &pEntry->lMode};
+    static const char kSeparators[] = "x,x,";
+    for (size_t i = 0; i < G_N_ELEMENTS(fields); ++i) {
+        if (!ReadNumber(&text, fields[i])) return FALSE;
+        if (i < 4) {
+            if (g_ascii_tolower(*text) != kSeparators[i]) return FALSE;
+            ++text;
+        }
+    }
+    pEntry->lModeCopy = pEntry->lMode;
+    return *text == '\0' && pEntry->lWidth1 > 0 && pEntry->lHeight1 > 0 && pEntry->lWidth2 > 0 &&
+           pEntry->lHeight2 > 0;
+}
+
+static gchar* SizesText(const SELDRINHOTKEY* pEntry) {
+    return g_strdup_printf("%ldx%ld,%ldx%ld,%ld", (long)pEntry->lWidth1, (long)pEntry->lHeight1,
+                           (long)pEntry->lWidth2, (long)pEntry->lHeight2, (long)pEntry->lMode);
+}
+
 /* ---- Field status ------------------------------------------------------ */
 
 static const char* ProblemText(int16_t nStatus) {
@@ -104,21 +159,57 @@ static int16_t FieldIndex(GtkWidget* entry) {
     return (int16_t)GPOINTER_TO_INT(g_object_get_data(G_OBJECT(entry), "field-index"));
 }
 
-/* Reads the field back and shows what is wrong with it, if anything. */
-static int16_t CheckField(HotkeyDialog* dialog, int16_t nItem, HOTKEY* pHotkey) {
-    HOTKEY hotkey;
-    const int16_t nStatus = READHOTKEYFROMDLG(dialog->window, nItem, &hotkey);
-    gtk_label_set_text(GTK_LABEL(dialog->problems[nItem]), ProblemText(nStatus));
-    if (pHotkey != NULL) *pHotkey = hotkey;
-    return nStatus;
+/* What every field holds, as the library reads it. */
+typedef struct {
+    HOTKEY hotkeys[HOTKEY_FIELD_COUNT];
+    int16_t anStatus[HOTKEY_FIELD_COUNT];
+    SELDRINHOTKEY entries[SELDRINHOTKEYSET_COUNT];
+    gboolean bAcceptable;
+} FieldReadings;
+
+/* Reads every field back and shows what is wrong with each: the library's
+ * status, sizes that do not parse, or a hotkey that another field has too. */
+static FieldReadings CheckFields(HotkeyDialog* dialog) {
+    FieldReadings r;
+    memset(&r, 0, sizeof r);
+    r.bAcceptable = TRUE;
+    for (int16_t i = 0; i < HOTKEY_FIELD_COUNT; ++i)
+        r.anStatus[i] = READHOTKEYFROMDLG(dialog->window, i, &r.hotkeys[i]);
+    EMPTYSELDRINHOTKEYSET((SELDRINHOTKEYSET*)r.entries);
+    for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
+        GString* problem = g_string_new(ProblemText(r.anStatus[i]));
+        if (r.anStatus[i] != HKFIELD_OK) r.bAcceptable = FALSE;
+        if (i >= FIRST_MODESWITCH_ITEM && r.hotkeys[i].nKeyIndex != HKKEY_NONE) {
+            const int nEntry = i - FIRST_MODESWITCH_ITEM;
+            SELDRINHOTKEY* pEntry = &r.entries[nEntry];
+            const char* sizes = gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry]));
+            if (ParseSizes(sizes, pEntry)) {
+                pEntry->hk = r.hotkeys[i];
+            } else {
+                g_string_append_printf(problem, "%ssizes are W1xH1,W2xH2,MODE",
+                                       problem->len ? "; " : "");
+                r.bAcceptable = FALSE;
+            }
+        }
+        for (int j = 0; j < HOTKEY_FIELD_COUNT && r.hotkeys[i].nKeyIndex != HKKEY_NONE; ++j) {
+            if (j == i || !HOTKEYSEQUAL(&r.hotkeys[i], &r.hotkeys[j])) continue;
+            g_string_append_printf(problem, "%salso %s", problem->len ? "; " : "", kFieldLabels[j]);
+            r.bAcceptable = FALSE;
+            break;
+        }
+        gtk_label_set_text(GTK_LABEL(dialog->problems[i]), problem->str);
+        g_string_free(problem, TRUE);
+    }
+    return r;
 }
 
 /* Also runs while the library sets a field's text, from inside its call:
  * the library allows that. */
 static void OnFieldChanged(GtkEditable* editable, gpointer data) {
     HotkeyDialog* dialog = data;
+    (void)editable;
     if (dialog->bClosed) return;
-    CheckField(dialog, FieldIndex(GTK_WIDGET(editable)), NULL);
+    CheckFields(dialog);
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), "");
 }
 
@@ -127,45 +218,90 @@ static gboolean OnFieldFocusOut(GtkWidget* entry, GdkEvent* event, gpointer data
     (void)event;
     if (dialog->bClosed) return FALSE;
     HKFIELDKILLFOCUS(dialog->window, FieldIndex(entry));
-    CheckField(dialog, FieldIndex(entry), NULL);
+    CheckFields(dialog);
     return FALSE; /* the entry's own handling goes on */
 }
 
 /* ---- Loading and saving ------------------------------------------------ */
+
+static void SetSizesText(HotkeyDialog* dialog, int nEntry, const SELDRINHOTKEY* pEntry) {
+    gchar* text = pEntry->hk.nKeyIndex != HKKEY_NONE ? SizesText(pEntry) : g_strdup("");
+    gtk_entry_set_text(GTK_ENTRY(dialog->sizes[nEntry]), text);
+    g_free(text);
+}
 
 /* The field now holds what the settings file holds for it. */
 static void RememberShown(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
     g_free(dialog->shownText[nItem]);
     dialog->shownText[nItem] = g_strdup(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])));
     dialog->shownHotkey[nItem] = hotkey;
+    if (nItem >= FIRST_MODESWITCH_ITEM) {
+        const int nEntry = nItem - FIRST_MODESWITCH_ITEM;
+        g_free(dialog->shownSizes[nEntry]);
+        dialog->shownSizes[nEntry] = g_strdup(gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry])));
+    }
 }
 
-static void ShowStoredHotkey(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
+static void ShowHotkey(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
     SENDHOTKEYTODLG(dialog->window, nItem, &hotkey);
-    RememberShown(dialog, nItem, hotkey);
 }
 
-static void ShowStoredSet(HotkeyDialog* dialog) {
-    HOTKEYSET set;
-    READHOTKEYSET(&set);
-    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) ShowStoredHotkey(dialog, i, set.ahk[i]);
+static void ShowEntry(HotkeyDialog* dialog, int nEntry, const SELDRINHOTKEY* pEntry) {
+    SetSizesText(dialog, nEntry, pEntry);
+    ShowHotkey(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + nEntry), pEntry->hk);
+}
+
+/* Both sets as stored: what the library reads, with no defaults. */
+static void ReadStoredSets(HOTKEYSET* pPanZoom, SELDRINHOTKEYSET* pModeSwitch) {
+    READHOTKEYSET(pPanZoom);
+    EMPTYSELDRINHOTKEYSET(pModeSwitch);
+    READSELDRINHOTKEYSET(pModeSwitch);
+}
+
+static void ShowStoredSets(HotkeyDialog* dialog) {
+    HOTKEYSET panZoom;
+    SELDRINHOTKEYSET modeSwitch;
+    ReadStoredSets(&panZoom, &modeSwitch);
+    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) {
+        ShowHotkey(dialog, i, panZoom.ahk[i]);
+        RememberShown(dialog, i, panZoom.ahk[i]);
+    }
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
+        ShowEntry(dialog, i, &modeSwitch.aEntries[i]);
+        RememberShown(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + i), modeSwitch.aEntries[i].hk);
+    }
 }
 
 static void Save(HotkeyDialog* dialog) {
-    HOTKEYSET set;
-    int bAllAcceptable = 1;
-    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        if (CheckField(dialog, i, &set.ahk[i]) != HKFIELD_OK) bAllAcceptable = 0;
-    }
-    const char* result;
-    if (!bAllAcceptable)
+    const FieldReadings r = CheckFields(dialog);
+    const char* result = "Saved";
+    if (!r.bAcceptable) {
         result = "Not saved: correct the marked fields";
-    else if (WRITEHOTKEYSET(&set) != 0) {
-        result = "Saved";
-        for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) RememberShown(dialog, i, set.ahk[i]);
-        gtk_label_set_text(GTK_LABEL(dialog->note), "");
-    } else
-        result = "Not saved: the settings file could not be written";
+    } else {
+        HOTKEYSET panZoom, storedPanZoom;
+        SELDRINHOTKEYSET modeSwitch, storedModeSwitch;
+        memcpy(panZoom.ahk, r.hotkeys, sizeof panZoom.ahk);
+        memcpy(modeSwitch.aEntries, r.entries, sizeof modeSwitch.aEntries);
+        ReadStoredSets(&storedPanZoom, &storedModeSwitch);
+        /* A set is written only when it changed: the file keeps its lines otherwise. */
+        gboolean bWritten = TRUE;
+        if (!HOTKEYSETSEQUAL(&panZoom, &storedPanZoom)) bWritten = WRITEHOTKEYSET(&panZoom) != 0;
+        if (bWritten && !SELDRINHOTKEYSETSEQUAL(&modeSwitch, &storedModeSwitch))
+            bWritten = WRITESELDRINHOTKEYSET(&modeSwitch) != 0;
+        if (bWritten) {
+            for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) RememberShown(dialog, i, r.hotkeys[i]);
+            /* The entries as they read back: those with a hotkey first. */
+            ReadStoredSets(&storedPanZoom, &storedModeSwitch);
+            for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
+                ShowEntry(dialog, i, &storedModeSwitch.aEntries[i]);
+                RememberShown(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + i),
+                              storedModeSwitch.aEntries[i].hk);
+            }
+            gtk_label_set_text(GTK_LABEL(dialog->note), "");
+        } else {
+            result = "Not saved: a settings file could not be written";
+        }
+    }
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), result);
 }
 
@@ -174,29 +310,70 @@ static void OnSaveClicked(GtkButton* button, gpointer data) {
     Save(data);
 }
 
+/* Fills every field with the defaults; nothing is written until Save. */
+static void OnDefaultsClicked(GtkButton* button, gpointer data) {
+    HotkeyDialog* dialog = data;
+    (void)button;
+    HOTKEYSET panZoom;
+    SELDRINHOTKEYSET modeSwitch;
+    DEFAULTHOTKEYSET(&panZoom);
+    DEFAULTSELDRINHOTKEYSET(&modeSwitch);
+    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) ShowHotkey(dialog, i, panZoom.ahk[i]);
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) ShowEntry(dialog, i, &modeSwitch.aEntries[i]);
+    CheckFields(dialog);
+    gtk_label_set_text(GTK_LABEL(dialog->saveResult), "Defaults shown: Save writes them");
+}
+
+static void OnCancelClicked(GtkButton* button, gpointer data) {
+    HotkeyDialog* dialog = data;
+    (void)button;
+    gtk_widget_destroy(dialog->window);
+}
+
 /* ---- Following changes made elsewhere ---------------------------------- */
 
 static gboolean FieldEdited(const HotkeyDialog* dialog, int16_t nItem) {
-    return g_strcmp0(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])),
-                     dialog->shownText[nItem]) != 0;
+    if (g_strcmp0(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])),
+                  dialog->shownText[nItem]) != 0)
+        return TRUE;
+    if (nItem < FIRST_MODESWITCH_ITEM) return FALSE;
+    const int nEntry = nItem - FIRST_MODESWITCH_ITEM;
+    return g_strcmp0(gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry])),
+                     dialog->shownSizes[nEntry]) != 0;
 }
 
-/* Shows the stored set in every field that the user has not changed; a
+/* Shows the stored sets in every field that the user has not changed; a
  * field being edited keeps its text, and the note names it when the stored
  * hotkey moved under it. After a language change every untouched field is
  * shown again, in the new display names. */
-static void FollowStoredSet(HotkeyDialog* dialog, gboolean bLanguageChanged) {
-    HOTKEYSET stored;
-    READHOTKEYSET(&stored);
+static void FollowStoredSets(HotkeyDialog* dialog, gboolean bLanguageChanged) {
+    HOTKEYSET panZoom;
+    SELDRINHOTKEYSET modeSwitch;
+    ReadStoredSets(&panZoom, &modeSwitch);
     GString* kept = g_string_new(NULL);
     gboolean bUpdated = FALSE;
-    for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        const gboolean bMoved = !HOTKEYSEQUAL(&stored.ahk[i], &dialog->shownHotkey[i]);
+    for (int16_t i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
+        const gboolean bModeSwitch = i >= FIRST_MODESWITCH_ITEM;
+        const SELDRINHOTKEY* pEntry =
+            bModeSwitch ? &modeSwitch.aEntries[i - FIRST_MODESWITCH_ITEM] : NULL;
+        const HOTKEY stored = bModeSwitch ? pEntry->hk : panZoom.ahk[i];
+        gboolean bMoved = !HOTKEYSEQUAL(&stored, &dialog->shownHotkey[i]);
+        if (bModeSwitch && !bMoved && stored.nKeyIndex != HKKEY_NONE) {
+            gchar* sizes = SizesText(pEntry);
+            bMoved = g_strcmp0(sizes, dialog->shownSizes[i - FIRST_MODESWITCH_ITEM]) != 0;
+            g_free(sizes);
+        }
         if (FieldEdited(dialog, i)) {
             if (bMoved) g_string_append_printf(kept, "%s%s", kept->len ? ", " : "", kFieldNames[i]);
             continue;
         }
-        if (bMoved || bLanguageChanged) ShowStoredHotkey(dialog, i, stored.ahk[i]);
+        if (bMoved || bLanguageChanged) {
+            if (bModeSwitch)
+                ShowEntry(dialog, i - FIRST_MODESWITCH_ITEM, pEntry);
+            else
+                ShowHotkey(dialog, i, stored);
+            RememberShown(dialog, i, stored);
+        }
         if (bMoved) bUpdated = TRUE;
     }
     if (kept->len != 0) {
@@ -218,20 +395,25 @@ static gboolean OnSettingsChanged(gint fd, GIOCondition condition, gpointer data
     (void)fd;
     (void)condition;
     const uint32_t dwChanged = VarneloxSettingsChanges();
-    if (!dialog->bClosed &&
-        (dwChanged & (VARNELOX_CHANGED_PANZOOM | VARNELOX_CHANGED_LANGUAGE)) != 0)
-        FollowStoredSet(dialog, (dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0);
+    if (!dialog->bClosed && dwChanged != 0)
+        FollowStoredSets(dialog, (dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0);
     return G_SOURCE_CONTINUE;
 }
 
 /* ---- Report for tests -------------------------------------------------- */
 
-/* One line per field, each led by the tag: name, text, problem. */
+/* One line per field, each led by the tag: name, text, problem; a
+ * mode-switch entry's sizes come after its text. */
 static void PrintReport(const HotkeyDialog* dialog, const char* tag) {
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
-        printf("%s\t%s\t%s\t%s\n", tag, kFieldNames[i],
-               gtk_entry_get_text(GTK_ENTRY(dialog->entries[i])),
-               gtk_label_get_text(GTK_LABEL(dialog->problems[i])));
+    for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
+        const char* text = gtk_entry_get_text(GTK_ENTRY(dialog->entries[i]));
+        const char* problem = gtk_label_get_text(GTK_LABEL(dialog->problems[i]));
+        if (i < FIRST_MODESWITCH_ITEM)
+            printf("%s\t%s\t%s\t%s\n", tag, kFieldNames[i], text, problem);
+        else
+            printf("%s\t%s\t%s\t%s\t%s\n", tag, kFieldNames[i], text,
+                   gtk_entry_get_text(GTK_ENTRY(dialog->sizes[i - FIRST_MODESWITCH_ITEM])),
+                   problem);
     }
     printf("%s\tsave\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->saveResult)));
     printf("%s\tnote\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->note)));
@@ -261,46 +443,114 @@ static gboolean OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data)
 
 /* ---- Building the dialog ----------------------------------------------- */
 
-static void BuildDialog(HotkeyDialog* dialog) {
-    dialog->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(dialog->window), "Pan and zoom hotkeys");
-    gtk_container_set_border_width(GTK_CONTAINER(dialog->window), 12);
-    g_object_set_data(G_OBJECT(dialog->window), kDialogKey, dialog);
+static GtkWidget* LeftLabel(const char* text) {
+    GtkWidget* label = gtk_label_new(text);
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    return label;
+}
 
+static GtkWidget* NewGrid(void) {
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-    gtk_container_add(GTK_CONTAINER(dialog->window), grid);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
+    return grid;
+}
 
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
-        GtkWidget* name = gtk_label_new(kFieldNames[i]);
-        gtk_widget_set_halign(name, GTK_ALIGN_START);
-        GtkWidget* entry = gtk_entry_new();
-        gtk_entry_set_width_chars(GTK_ENTRY(entry), 28);
-        g_object_set_data(G_OBJECT(entry), "field-index", GINT_TO_POINTER(i));
-        GtkWidget* problem = gtk_label_new("");
-        gtk_widget_set_halign(problem, GTK_ALIGN_START);
-        gtk_label_set_xalign(GTK_LABEL(problem), 0.0f);
-        gtk_label_set_width_chars(GTK_LABEL(problem), 18);
-        dialog->entries[i] = entry;
-        dialog->problems[i] = problem;
-        gtk_grid_attach(GTK_GRID(grid), name, 0, i, 1, 1);
-        gtk_grid_attach(GTK_GRID(grid), entry, 1, i, 1, 1);
-        gtk_grid_attach(GTK_GRID(grid), problem, 2, i, 1, 1);
-        g_signal_connect(entry, "changed", G_CALLBACK(OnFieldChanged), dialog);
-        g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFieldFocusOut), dialog);
+/* One row: the label people read, the hotkey field, and (for a mode-switch
+ * entry) its sizes, then the problem label. */
+static void AddFieldRow(HotkeyDialog* dialog, GtkWidget* grid, int nItem, int nRow) {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 24);
+    g_object_set_data(G_OBJECT(entry), "field-index", GINT_TO_POINTER(nItem));
+    GtkWidget* problem = LeftLabel("");
+    gtk_label_set_width_chars(GTK_LABEL(problem), 22);
+    dialog->entries[nItem] = entry;
+    dialog->problems[nItem] = problem;
+    gtk_grid_attach(GTK_GRID(grid), LeftLabel(kFieldLabels[nItem]), 0, nRow, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), entry, 1, nRow, 1, 1);
+    int nColumn = 2;
+    if (nItem >= FIRST_MODESWITCH_ITEM) {
+        GtkWidget* sizes = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(sizes), 20);
+        gtk_entry_set_placeholder_text(GTK_ENTRY(sizes), "640x480,800x600,2");
+        dialog->sizes[nItem - FIRST_MODESWITCH_ITEM] = sizes;
+        gtk_grid_attach(GTK_GRID(grid), sizes, nColumn++, nRow, 1, 1);
+        g_signal_connect(sizes, "changed", G_CALLBACK(OnFieldChanged), dialog);
     }
+    gtk_grid_attach(GTK_GRID(grid), problem, nColumn, nRow, 1, 1);
+    g_signal_connect(entry, "changed", G_CALLBACK(OnFieldChanged), dialog);
+    g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFieldFocusOut), dialog);
+}
 
-    GtkWidget* save = gtk_button_new_with_label("Save");
-    dialog->saveResult = gtk_label_new("");
-    gtk_widget_set_halign(dialog->saveResult, GTK_ALIGN_START);
-    gtk_label_set_xalign(GTK_LABEL(dialog->saveResult), 0.0f);
-    gtk_grid_attach(GTK_GRID(grid), save, 1, HOTKEYSET_COUNT, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), dialog->saveResult, 2, HOTKEYSET_COUNT, 1, 1);
-    g_signal_connect(save, "clicked", G_CALLBACK(OnSaveClicked), dialog);
-    dialog->note = gtk_label_new("");
-    gtk_widget_set_halign(dialog->note, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), dialog->note, 0, HOTKEYSET_COUNT + 1, 3, 1);
+static GtkWidget* PanZoomPage(HotkeyDialog* dialog) {
+    GtkWidget* grid = NewGrid();
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) AddFieldRow(dialog, grid, i, i);
+    return grid;
+}
+
+static GtkWidget* ModeSwitchPage(HotkeyDialog* dialog) {
+    GtkWidget* grid = NewGrid();
+    gtk_grid_attach(GTK_GRID(grid), LeftLabel("Hotkey"), 1, 0, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), LeftLabel("Sizes and mode"), 2, 0, 1, 1);
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
+        AddFieldRow(dialog, grid, FIRST_MODESWITCH_ITEM + i, i + 1);
+    gtk_grid_attach(GTK_GRID(grid),
+                    LeftLabel("Sizes: width x height twice, then the mode number; an entry "
+                              "without a hotkey is not stored."),
+                    0, SELDRINHOTKEYSET_COUNT + 1, 4, 1);
+    return grid;
+}
+
+/* A page shown by Alt+P or Alt+M puts the focus in its first field. */
+static gboolean FocusFirstField(gpointer data) {
+    HotkeyDialog* dialog = data;
+    if (dialog->bClosed) return G_SOURCE_REMOVE;
+    const gint nPage = gtk_notebook_get_current_page(GTK_NOTEBOOK(dialog->notebook));
+    gtk_widget_grab_focus(dialog->entries[nPage == 0 ? 0 : FIRST_MODESWITCH_ITEM]);
+    return G_SOURCE_REMOVE;
+}
+
+static void OnSwitchPage(GtkNotebook* notebook, GtkWidget* page, guint nPage, gpointer data) {
+    (void)notebook, (void)page, (void)nPage;
+    g_idle_add(FocusFirstField, data);
+}
+
+static GtkWidget* Button(const char* lpszLabel, GCallback onClicked, HotkeyDialog* dialog) {
+    GtkWidget* button = gtk_button_new_with_mnemonic(lpszLabel);
+    g_signal_connect(button, "clicked", onClicked, dialog);
+    return button;
+}
+
+static void BuildDialog(HotkeyDialog* dialog) {
+    dialog->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(dialog->window), "Hotkeys");
+    gtk_container_set_border_width(GTK_CONTAINER(dialog->window), 12);
+    g_object_set_data(G_OBJECT(dialog->window), kDialogKey, dialog);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_add(GTK_CONTAINER(dialog->window), box);
+    dialog->notebook = gtk_notebook_new();
+    gtk_notebook_append_page(GTK_NOTEBOOK(dialog->notebook), PanZoomPage(dialog),
+                             gtk_label_new_with_mnemonic("_Pan and zoom"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(dialog->notebook), ModeSwitchPage(dialog),
+                             gtk_label_new_with_mnemonic("_Mode switch"));
+    g_signal_connect(dialog->notebook, "switch-page", G_CALLBACK(OnSwitchPage), dialog);
+    gtk_box_pack_start(GTK_BOX(box), dialog->notebook, TRUE, TRUE, 0);
+
+    dialog->note = LeftLabel("");
+    gtk_box_pack_start(GTK_BOX(box), dialog->note, FALSE, FALSE, 0);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    dialog->saveResult = LeftLabel("");
+    gtk_box_pack_start(GTK_BOX(buttons), dialog->saveResult, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), Button("_Defaults", G_CALLBACK(OnDefaultsClicked), dialog),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), Button("_Cancel", G_CALLBACK(OnCancelClicked), dialog),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), Button("_Save", G_CALLBACK(OnSaveClicked), dialog), FALSE,
+                       FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
     g_signal_connect(dialog->window, "key-press-event", G_CALLBACK(OnKeyPress), dialog);
 }
 
@@ -341,7 +591,8 @@ int main(int argc, char** argv) {
     /* The report runs before the entries go. */
     g_signal_connect(dialog.window, "destroy", G_CALLBACK(OnDestroy), &dialog);
     VarneloxSetDialogItems(&kDialogItems);
-    ShowStoredSet(&dialog);
+    ShowStoredSets(&dialog);
+    CheckFields(&dialog);
     /* Changes made elsewhere arrive in the main loop; without a watch the
      * dialog simply does not follow them. */
     const int nWatch = VarneloxSettingsWatchFd();
@@ -349,6 +600,7 @@ int main(int argc, char** argv) {
 
     if (nTimeoutSeconds > 0) g_timeout_add_seconds((guint)nTimeoutSeconds, OnTimeout, &dialog);
     gtk_widget_show_all(dialog.window);
+    gtk_widget_grab_focus(dialog.entries[0]);
     gtk_main();
     return 0;
 }

@@ -13,19 +13,6 @@ void Message(const char* lpszKind, const std::string& message) {
     std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, ToTerminal(message).c_str());
 }
 
-void AppendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 void AppendEscaped(std::string& out, std::uint32_t codePoint) {
     char szEscape[8];
     std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(codePoint));
@@ -89,7 +76,7 @@ std::string JsonString(std::string_view cp1252Text) {
                    (codePoint >= 0x80 && codePoint <= kLastC1Control)) {
             AppendEscaped(out, codePoint);
         } else {
-            AppendUtf8(out, codePoint);
+            langmodule::AppendUtf8(out, codePoint);
         }
     }
     return out + "\"";
