@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace varnelox::posix {
 
@@ -57,8 +63,8 @@ void RepairLockFile(int fd, const struct stat& lock, const struct stat* pSetting
 
 enum class LockResult { kHeld, kFailed, kWaitRanOut };
 
-LockResult LockWithin(int fd, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+// Tries for the lock now and then until the deadline.
+LockResult PollForLock(int fd, std::chrono::steady_clock::time_point deadline) {
     std::chrono::microseconds pause = kFirstRetryPause;
     for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
@@ -67,6 +73,74 @@ LockResult LockWithin(int fd, std::chrono::milliseconds wait) {
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestRetryPause);
     }
+}
+
+// A wait for the lock that blocks in flock on a thread of its own: the system
+// queues it with the other writers and hands it the lock when it is free,
+// where polling could miss every free moment between the writes of a busy
+// writer. The caller waits for that thread at most the bound. A wait given up
+// on keeps its duplicate of the descriptor (the same open file, so the same
+// lock) and lets the lock go as soon as it gets it.
+struct BlockingWait {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool bFinished = false;
+    bool bHeld = false;
+    bool bGivenUp = false;
+};
+
+// Lock files (device, inode) for which a given-up wait still blocks: no second
+// thread is left waiting on the same holder; a caller polls instead.
+using FileKey = std::pair<dev_t, ino_t>;
+std::mutex g_givenUpMutex;
+std::set<FileKey> g_givenUp;
+
+void WaitBlocking(const std::shared_ptr<BlockingWait>& wait, int waitFd, FileKey key) {
+    int result;
+    do result = flock(waitFd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    std::unique_lock lock(wait->mutex);
+    wait->bFinished = true;
+    wait->bHeld = result == 0;
+    const bool bGivenUp = wait->bGivenUp;
+    lock.unlock();
+    wait->finished.notify_all();
+    // Held, the lock stays with the caller's descriptor of the same open file;
+    // given up, closing the last descriptor lets it go.
+    close(waitFd);
+    if (bGivenUp) {
+        std::lock_guard givenUp(g_givenUpMutex);
+        g_givenUp.erase(key);
+    }
+}
+
+LockResult LockWithin(int fd, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
+    if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kFailed;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return LockResult::kFailed;
+    const FileKey key{info.st_dev, info.st_ino};
+    {
+        std::lock_guard givenUp(g_givenUpMutex);
+        if (g_givenUp.count(key) != 0) return PollForLock(fd, deadline);
+    }
+    const int waitFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (waitFd < 0) return PollForLock(fd, deadline);
+    auto wait = std::make_shared<BlockingWait>();
+    try {
+        std::thread(WaitBlocking, wait, waitFd, key).detach();
+    } catch (const std::system_error&) {
+        close(waitFd);
+        return PollForLock(fd, deadline);
+    }
+    std::unique_lock lock(wait->mutex);
+    if (wait->finished.wait_until(lock, deadline, [&] { return wait->bFinished; }))
+        return wait->bHeld ? LockResult::kHeld : LockResult::kFailed;
+    wait->bGivenUp = true;
+    std::lock_guard givenUp(g_givenUpMutex);
+    g_givenUp.insert(key);
+    return LockResult::kWaitRanOut;
 }
 
 int OpenLockFile(const std::string& lockPath, const struct stat* pSettingsFile) {
