@@ -416,6 +416,20 @@ TEST_F(CommandTest, TextJudgesLikeSet) {
     EXPECT_NE(json.out.find("\"problems\":[\"names 2 keys"), std::string::npos) << json.out;
 }
 
+// A settings directory whose name is UTF-8, shown in a UTF-8 terminal.
+TEST_F(CommandTest, PathsReachTheTerminalAsTheyAre) {
+    const std::string dir = m_work / "J\xC3\xB6rg";
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + dir, "LC_ALL=C.UTF-8"};
+    Result r = Spawn({"show"}, env);
+    EXPECT_NE(r.out.find("Settings directory:  " + dir + " ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(" + dir + "/BRIMOLAX.INI, section [Keys])"), std::string::npos) << r.out;
+    r = Spawn({"show", "--json"}, env);
+    EXPECT_NE(r.out.find("\"settings_directory\":\"" + dir + "\""), std::string::npos) << r.out;
+    r = Spawn({"panzoom", "reset"}, env);
+    EXPECT_NE(r.out.find("(" + dir + "/BRIMOLAX.INI)"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandTest, FailedWriteNamesTheFile) {
     // A directory where the settings file belongs: no write can replace it.
     std::filesystem::create_directories(Settings("BRIMOLAX.INI"));

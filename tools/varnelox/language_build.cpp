@@ -47,7 +47,8 @@ int RunBuild(const BuildOptions& options) {
             *strings, &writeError))
         return Fail("cannot write " + PathText(options.output) + ": " + writeError);
     Print(Format("wrote %s: %s module with %zu strings, %zu of the 15 display names\n",
-                 options.output.c_str(), bPe ? "PE" : "NE", strings->size(), nDisplayNames));
+                 PathText(options.output).c_str(), bPe ? "PE" : "NE", strings->size(),
+                 nDisplayNames));
     return kExitDone;
 }
 

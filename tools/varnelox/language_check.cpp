@@ -343,11 +343,12 @@ int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
 int CheckModuleFile(const std::string& path) {
     const auto file = ModuleFileOf(path);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(*file, error)) return Fail(*file + " does not exist");
+    if (!std::filesystem::is_regular_file(*file, error))
+        return Fail(PathText(*file) + " does not exist");
     const auto strings = langmodule::ResourceStrings::FromFile(*file);
     if (!strings)
         return Fail(
-            *file +
+            PathText(*file) +
             " is not a sound NE or PE resource module with a string table: the library would serve "
             "its built-in English names");
     ModuleNames module{strings->All()};
@@ -355,7 +356,8 @@ int CheckModuleFile(const std::string& path) {
     const auto copy = LibraryCopy::Open(*file, &copyError);
     if (!copy) return Fail("could not try the module in the library: " + copyError);
     const char* lpszFormat = strings->Format() == langmodule::ModuleFormat::kNe ? "NE" : "PE";
-    return CheckModuleNames(module, &copy->Library(), *file + " (" + lpszFormat + " module)");
+    return CheckModuleNames(module, &copy->Library(),
+                            PathText(*file) + " (" + lpszFormat + " module)");
 }
 
 int CheckCurrentModule() {
@@ -365,8 +367,9 @@ int CheckCurrentModule() {
     if (choice.kind == ResourceModuleChoice::Kind::kLanguageModule)
         return CheckModuleFile(choice.candidate);
     if (!choice.candidate.empty())
-        return Fail("the language " + Quoted(setting.language) + " selects " + choice.candidate +
-                    ", but " + choice.why + "; the built-in English names serve");
+        return Fail("the language " + Quoted(setting.language) + " selects " +
+                    PathText(choice.candidate) + ", but " + PathText(choice.why) +
+                    "; the built-in English names serve");
     // The library's own names, as it serves them.
     const DisplayNames names = CurrentDisplayNames(LinkedLibrary());
     ModuleNames module;
@@ -376,7 +379,7 @@ int CheckCurrentModule() {
                                       : names.keys[static_cast<std::size_t>(use.nKeyIndex)];
     return CheckModuleNames(module, &LinkedLibrary(),
                             "the library's own module, built-in English names (" +
-                                OwnModulePath(LinkedLibraryFile()) + ")");
+                                PathText(OwnModulePath(LinkedLibraryFile())) + ")");
 }
 
 }  // namespace varnelox::cli

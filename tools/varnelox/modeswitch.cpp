@@ -92,9 +92,9 @@ int WriteAndVerify(const SELDRINHOTKEYSET& set, const std::string& done) {
     READSELDRINHOTKEYSET(&readBack);
     const SELDRINHOTKEYSET expected = Compacted(set);
     if (nWritten == 0 || SELDRINHOTKEYSETSEQUAL(&expected, &readBack) == 0)
-        return Fail("could not write the mode-switch hotkeys to " + path + ": " +
+        return Fail("could not write the mode-switch hotkeys to " + PathText(path) + ": " +
                     WriteFailureReason(path));
-    Print(done + " (" + path + ")\n");
+    Print(done + " (" + PathText(path) + ")\n");
     return kExitDone;
 }
 

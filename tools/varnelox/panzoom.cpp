@@ -39,9 +39,9 @@ int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
     HOTKEYSET readBack{};
     READHOTKEYSET(&readBack);
     if (nWritten == 0 || HOTKEYSETSEQUAL(&set, &readBack) == 0)
-        return Fail("could not write the pan-and-zoom hotkeys to " + path + ": " +
+        return Fail("could not write the pan-and-zoom hotkeys to " + PathText(path) + ": " +
                     WriteFailureReason(path));
-    Print(done + " (" + path + ")\n");
+    Print(done + " (" + PathText(path) + ")\n");
     return kExitDone;
 }
 

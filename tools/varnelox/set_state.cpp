@@ -234,9 +234,10 @@ std::string LossList(const std::vector<LineLoss>& losses) {
     return out;
 }
 
-std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::string& path,
+std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::string& filePath,
                                bool bForce) {
     if (losses.empty()) return std::nullopt;
+    const std::string path = PathText(filePath);
     const std::string count =
         std::to_string(losses.size()) + (losses.size() == 1 ? " stored line" : " stored lines");
     if (!bForce)

@@ -42,6 +42,10 @@ Overview Gather() {
     o.panZoom = ReadPanZoomState();
     o.modeSwitch = ReadModeSwitchState();
     o.conflicts = FindConflicts(o.panZoom.set, o.modeSwitch.set);
+    // Paths are the terminal's text; what is printed is built in Windows-1252.
+    for (std::string* path : {&o.directory, &o.libraryFile, &o.module.candidate, &o.module.why,
+                              &o.panZoom.path, &o.modeSwitch.path})
+        *path = PathText(*path);
     // After the reads above, which refresh the display names.
     o.names = CurrentDisplayNames(LinkedLibrary());
     return o;
