@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display_names/display_names.h"
+#include "hotkeys/key_name_index.h"
 #include "hotkeys/key_name_table.h"
 #include "module/module_data.h"
 #include "module/text.h"
@@ -95,6 +96,7 @@ void RefreshDisplayNames() {
     LoadDisplayName(IDS_DISPLAY_CTRL, m.szDisplayCtrl);
     LoadDisplayName(IDS_DISPLAY_SHIFT, m.szDisplayShift);
     FreeResourceModule();
+    RebuildDisplayNameIndex();
 
     text::CopyText(m.LoadedResourceDir, sizeof m.LoadedResourceDir, szResourceDir);
     m.DisplayNamesLoaded = 1;

@@ -83,9 +83,14 @@ int16_t ReadAssignableKey(SECTIONENUMBLOCK* /*pBlock*/, char* lpszKey, char* lps
     constexpr int16_t kEndWalk = 1;
     if (state.AssignableFillIndex >= SELDRINHOTKEYSET_COUNT) return kEndWalk;
 
+    // The display names are brought up to date once per read, at its first
+    // key, as the first conversion would; the settings file that holds the
+    // language is checked once per call, so later refreshes would find the
+    // same setting.
+    if (state.AssignableFillIndex == 0) RefreshDisplayNames();
     SELDRINHOTKEY& entry = state.lpSet->aEntries[state.AssignableFillIndex++];
     // A key text that names no key still fills its entry, without a key.
-    entry.hk = StringToHotkey(lpszKey, HKNAMES_SETTINGS);
+    entry.hk = ParseHotkeyText(lpszKey, HKNAMES_SETTINGS);
     state.ParsedAssignableValue = ParseAssignableValue(lpszValue);
     CopyValues(state.ParsedAssignableValue, entry);
     return (state.AssignableFillIndex >= SELDRINHOTKEYSET_COUNT) ? kEndWalk : 0;

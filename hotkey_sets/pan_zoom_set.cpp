@@ -52,11 +52,14 @@ int16_t HotkeySetsEqual(const HOTKEYSET& first, const HOTKEYSET& second) {
 
 void ReadHotkeySet(HOTKEYSET& set) {
     const platform::Services& api = platform::Api();
+    // One refresh serves the six conversions: the settings file that holds
+    // the language is checked once per call, so each would find the same.
+    RefreshDisplayNames();
     for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
         char szValue[kPanZoomValueBufferSize];
         api.GetPrivateProfileString(kPanZoomSection, PanZoomKeyNames[i], "", szValue,
                                     kPanZoomValueBufferSize, kPanZoomFile);
-        set.ahk[i] = StringToHotkey(szValue, HKNAMES_SETTINGS);
+        set.ahk[i] = ParseHotkeyText(szValue, HKNAMES_SETTINGS);
     }
 }
 

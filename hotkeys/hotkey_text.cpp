@@ -1,8 +1,7 @@
 #include "hotkeys/hotkey_text.h"
 
-#include <cstring>
-
 #include "display_names/display_names.h"
+#include "hotkeys/key_name_index.h"
 #include "hotkeys/key_name_table.h"
 #include "module/module_data.h"
 #include "module/text.h"
@@ -18,35 +17,8 @@ constexpr const char* kRebootKeysText = "Ctrl+Alt+Delete";
 // Written order of the modifiers.
 constexpr uint16_t kWrittenModifierOrder[] = {HKMOD_CTRL, HKMOD_SHIFT, HKMOD_ALT};
 
-struct ModifierCandidate {
-    const char* lpszName;
-    uint16_t wBit;
-};
-
 bool NamesEqualIgnoringCase(const char* lpszFirst, const char* lpszSecond) {
     return platform::Api().lstrcmpi(lpszFirst, lpszSecond) == 0;
-}
-
-void SpacesToUnderscores(char* lpszText, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (lpszText[i] == ' ') lpszText[i] = '_';
-    }
-}
-
-int16_t FindWholeName(const char* lpszName, int16_t nDisplay) {
-    for (int16_t i = 0;; ++i) {
-        const char* lpszRow = KeyNameByIndex(i, nDisplay);
-        if (*lpszRow == '\0') return -1;
-        if (NamesEqualIgnoringCase(lpszName, text::SkipWhiteSpace(lpszRow))) return i;
-    }
-}
-
-int16_t FindAbbreviatedName(const char* lpszName, std::size_t n, int16_t nDisplay) {
-    for (int16_t i = 0;; ++i) {
-        const char* lpszRow = KeyNameByIndex(i, nDisplay);
-        if (*lpszRow == '\0') return -1;
-        if (text::PrefixEqualsFolded(text::SkipWhiteSpace(lpszRow), lpszName, n)) return i;
-    }
 }
 
 }  // namespace
@@ -72,28 +44,11 @@ const char* ModifierNameByBit(uint16_t wBit, int16_t nDisplay) {
 }
 
 uint16_t ModifierBitsFromToken(const char* lpszToken, int16_t nDisplay) {
-    const ModifierCandidate settingsCandidates[] = {
-        {"CNTRL", HKMOD_CTRL}, {"CTRL", HKMOD_CTRL}, {"ALT", HKMOD_ALT}, {"SHIFT", HKMOD_SHIFT}};
-    const ModifierCandidate displayCandidates[] = {{g_ModuleData.szDisplayCtrl, HKMOD_CTRL},
-                                                   {g_ModuleData.szDisplayAlt, HKMOD_ALT},
-                                                   {g_ModuleData.szDisplayShift, HKMOD_SHIFT}};
-    const std::size_t n = std::strlen(lpszToken);
-    auto firstMatch = [&](const auto& candidates) -> uint16_t {
-        for (const ModifierCandidate& candidate : candidates) {
-            if (text::PrefixEqualsFolded(candidate.lpszName, lpszToken, n)) return candidate.wBit;
-        }
-        return 0;
-    };
-    return IsDisplayNaming(nDisplay) ? firstMatch(displayCandidates)
-                                     : firstMatch(settingsCandidates);
+    return KeyNameIndexFor(nDisplay).ModifierOf(lpszToken);
 }
 
 int16_t LookupKeyName(char* lpszName, int16_t nDisplay) {
-    const std::size_t n = std::strlen(lpszName);
-    SpacesToUnderscores(lpszName, n);
-    const int16_t nWhole = FindWholeName(lpszName, nDisplay);
-    if (nWhole != -1) return nWhole;
-    return FindAbbreviatedName(lpszName, n, nDisplay);
+    return KeyNameIndexFor(nDisplay).Find(lpszName, platform::Api().bCompareFoldsAsciiOnly).nKey;
 }
 
 char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer) {
@@ -118,27 +73,15 @@ char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer) {
 
 HOTKEY StringToHotkey(char* lpszText, int16_t nDisplay) {
     RefreshDisplayNames();
-    int16_t nKey = HKKEY_NONE;
-    uint16_t wModifiers = 0;
-    char* p = lpszText;
-    for (;;) {
-        p = text::SkipWhiteSpace(p);
-        if (*p == '\0') break;
-        char* pEnd = p;
-        while (*pEnd != '\0' && *pEnd != kNameSeparator) ++pEnd;
-        const char cEnd = *pEnd;
-        *pEnd = '\0';
-        const int16_t nFound = LookupKeyName(p, nDisplay);
-        if (nFound != -1)
-            nKey = nFound;
-        else
-            wModifiers |= ModifierBitsFromToken(p, nDisplay);
-        *pEnd = cEnd;
-        if (cEnd == '\0') break;
-        p = pEnd + 1;
-    }
-    if (nKey == HKKEY_NONE) wModifiers = 0;
-    return HOTKEY{nKey, wModifiers};
+    return ParseHotkeyText(lpszText, nDisplay);
+}
+
+HOTKEY ParseHotkeyText(char* lpszText, int16_t nDisplay) {
+    // One index and one reading of the platform's compare serve every token.
+    const KeyNameIndex& index = KeyNameIndexFor(nDisplay);
+    const bool bCompareFoldsAsciiOnly = platform::Api().bCompareFoldsAsciiOnly;
+    return ParseHotkeyTokens(
+        lpszText, [&](char* lpszToken) { return index.Find(lpszToken, bCompareFoldsAsciiOnly); });
 }
 
 }  // namespace varnelox

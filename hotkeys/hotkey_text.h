@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "hotkeys/hotkey_tokens.h"
 #include "varnelox.h"
 
 namespace varnelox {
@@ -17,8 +18,6 @@ static_assert(kHotkeyTextBufferSize == HOTKEYTEXT_BUFSIZE);
 // Bytes that hold any hotkey text in the settings-file naming
 // ("CTRL+SHIFT+ALT+right_arrow" and its zero).
 constexpr int kSettingsHotkeyTextBufferSize = 27;
-
-constexpr char kNameSeparator = '+';
 
 // The name of a modifier bit in the chosen naming, copied into szNameResult;
 // empty text for any value but the three bits.
@@ -36,8 +35,13 @@ int16_t LookupKeyName(char* lpszName, int16_t nDisplay);
 char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer);
 
 // The hotkey that the text names. Tokens are cut and restored in place;
-// spaces within and after each token become "_".
+// spaces within and after each token become "_". Refreshes the display names
+// first.
 HOTKEY StringToHotkey(char* lpszText, int16_t nDisplay);
+
+// The same with the display names as they stand: for a caller that reads
+// several texts in one call and has refreshed them once already.
+HOTKEY ParseHotkeyText(char* lpszText, int16_t nDisplay);
 
 }  // namespace varnelox
 

@@ -88,6 +88,10 @@ struct Services {
     // --- Text -----------------------------------------------------------------
     // 0 when the texts are equal without regard to case.
     int (*lstrcmpi)(const char* lpszFirst, const char* lpszSecond);
+    // True when lstrcmpi gives 0 for exactly the texts that are equal once A
+    // to Z are folded onto a to z, and for no others: whole key names can then
+    // be matched through a folded index instead of one lstrcmpi per name.
+    bool bCompareFoldsAsciiOnly;
 
     // --- Export calls ---------------------------------------------------------
     // Called as each outermost export call begins: a settings file's cache

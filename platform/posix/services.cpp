@@ -159,6 +159,7 @@ const platform::Services kServices = {
     .GetDlgItemText = &GetDlgItemText,
     .SetDlgItemText = &SetDlgItemText,
     .lstrcmpi = &lstrcmpi,
+    .bCompareFoldsAsciiOnly = true,
     .BeginExportCall = &posix::BeginExportCall,
     .cPathSeparator = '/',
 };

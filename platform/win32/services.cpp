@@ -169,6 +169,8 @@ const platform::Services kServices = {
     .GetDlgItemText = &ReadDialogItem,
     .SetDlgItemText = &WriteDialogItem,
     .lstrcmpi = &CompareIgnoringCase,
+    // The system's compare follows the locale and folds more than A to Z.
+    .bCompareFoldsAsciiOnly = false,
     .BeginExportCall = &BeginCall,
     .cPathSeparator = '\\',
 };

@@ -1,0 +1,196 @@
+#include "hotkeys/key_name_index.h"
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+#include "hotkeys/key_name_table.h"
+#include "module/module_data.h"
+#include "module/text.h"
+#include "platform/platform.h"
+
+namespace varnelox {
+
+namespace {
+
+// FNV-1a over the folded bytes.
+constexpr uint32_t kHashBasis = 2166136261u;
+constexpr uint32_t kHashPrime = 16777619u;
+constexpr uint32_t HashStep(uint32_t dwHash, char c) {
+    return (dwHash ^ static_cast<unsigned char>(c)) * kHashPrime;
+}
+
+struct ModifierName {
+    const char* lpszName;
+    uint16_t wBit;
+};
+
+// The modifier names a token is tried against, in the order they are tried.
+// The display naming has three; the settings-file naming also takes "CNTRL".
+std::array<ModifierName, 4> ModifierNames(bool bDisplay) {
+    const ModuleData& m = g_ModuleData;
+    if (bDisplay)
+        return {{{m.szDisplayCtrl, HKMOD_CTRL},
+                 {m.szDisplayAlt, HKMOD_ALT},
+                 {m.szDisplayShift, HKMOD_SHIFT},
+                 {nullptr, 0}}};
+    return {
+        {{"CNTRL", HKMOD_CTRL}, {"CTRL", HKMOD_CTRL}, {"ALT", HKMOD_ALT}, {"SHIFT", HKMOD_SHIFT}}};
+}
+
+// The fifteen display-name buffers: the twelve keys' in row order, then the
+// modifiers'.
+std::array<const char*, 15> DisplayNameBuffers() {
+    std::array<const char*, 15> buffers{};
+    std::size_t n = 0;
+    for (const KEYNAMEENTRY& row : KeyNameTable)
+        if (row.lpszDisplayName != nullptr) buffers[n++] = row.lpszDisplayName;
+    buffers[n++] = g_ModuleData.szDisplayCtrl;
+    buffers[n++] = g_ModuleData.szDisplayAlt;
+    buffers[n++] = g_ModuleData.szDisplayShift;
+    return buffers;
+}
+
+KeyNameIndex g_displayIndex;
+
+}  // namespace
+
+template <typename Char>
+KeyNameIndex::FoldedToken KeyNameIndex::FoldToken(Char* lpszToken) {
+    FoldedToken token;
+    uint32_t dwHash = kHashBasis;
+    std::size_t n = 0;
+    for (Char* p = lpszToken; *p != '\0'; ++p, ++n) {
+        if constexpr (!std::is_const_v<Char>) {
+            if (*p == ' ') *p = '_';
+        }
+        if (n < kLongestName) {
+            token.achText[n] = text::FoldAscii(*p);
+            dwHash = HashStep(dwHash, token.achText[n]);
+        }
+    }
+    token.cbLength = n;
+    token.dwHash = dwHash;
+    return token;
+}
+
+KeyNameIndex::Slot& KeyNameIndex::SlotFor(int nName, std::size_t cbLength, uint32_t dwHash) {
+    const char* lpszText = m_aszFolded[nName];
+    for (std::size_t i = dwHash % kSlots;; i = (i + 1) % kSlots) {
+        Slot& slot = m_aSlots[i];
+        if (slot.cbLength == kNoText) {
+            slot = Slot{static_cast<uint8_t>(cbLength), static_cast<uint8_t>(nName)};
+            return slot;
+        }
+        if (slot.cbLength == cbLength &&
+            std::memcmp(m_aszFolded[slot.nName], lpszText, cbLength) == 0)
+            return slot;
+    }
+}
+
+const KeyNameIndex::Slot* KeyNameIndex::FindSlot(const FoldedToken& token) const {
+    if (token.cbLength > kLongestName) return nullptr;
+    for (std::size_t i = token.dwHash % kSlots;; i = (i + 1) % kSlots) {
+        const Slot& slot = m_aSlots[i];
+        if (slot.cbLength == kNoText) return nullptr;
+        if (slot.cbLength == token.cbLength &&
+            std::memcmp(m_aszFolded[slot.nName], token.achText, token.cbLength) == 0)
+            return &slot;
+    }
+}
+
+// Names are added in the order they are tried, so the first to claim a
+// prefix is the one the walk would find.
+void KeyNameIndex::AddName(int nName, const char* lpszName, int8_t nRow, uint16_t wModifier) {
+    char* lpszFolded = m_aszFolded[nName];
+    const std::size_t cbName = text::BoundedLength(lpszName, kLongestName);
+    uint32_t dwHash = kHashBasis;
+    for (std::size_t cbPrefix = 0;; ++cbPrefix) {
+        Slot& slot = SlotFor(nName, cbPrefix, dwHash);
+        if (nRow >= 0 && slot.nAbbreviated == -1) slot.nAbbreviated = nRow;
+        if (nRow >= 0 && cbPrefix == cbName && slot.nWhole == -1) slot.nWhole = nRow;
+        if (wModifier != 0 && slot.wModifier == 0) slot.wModifier = static_cast<uint8_t>(wModifier);
+        if (cbPrefix == cbName) break;
+        lpszFolded[cbPrefix] = text::FoldAscii(lpszName[cbPrefix]);
+        dwHash = HashStep(dwHash, lpszFolded[cbPrefix]);
+    }
+    lpszFolded[cbName] = '\0';
+}
+
+void KeyNameIndex::Build(int16_t nDisplay) {
+    m_bDisplay = IsDisplayNaming(nDisplay);
+    for (Slot& slot : m_aSlots) slot = Slot{};
+    m_nSearchedRows = KEYNAME_COUNT;
+    for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
+        const KEYNAMEENTRY& row = KeyNameTable[i];
+        const char* lpszRow =
+            (m_bDisplay && row.lpszDisplayName != nullptr) ? row.lpszDisplayName : row.lpszName;
+        if (*lpszRow == '\0') {
+            m_nSearchedRows = i;
+            break;
+        }
+        // Cut as the name accessor cuts, then without leading white space.
+        char szRow[KEYNAME_BUFSIZE];
+        text::CopyText(szRow, sizeof szRow, lpszRow);
+        text::CopyText(m_aszNames[i], sizeof m_aszNames[i], text::SkipWhiteSpace(szRow));
+        AddName(i, m_aszNames[i], static_cast<int8_t>(i), 0);
+    }
+    int nName = KEYNAME_COUNT;
+    for (const ModifierName& modifier : ModifierNames(m_bDisplay)) {
+        if (modifier.lpszName == nullptr) break;
+        AddName(nName++, modifier.lpszName, -1, modifier.wBit);
+    }
+    if (m_bDisplay) {
+        const std::array<const char*, kDisplayNames> buffers = DisplayNameBuffers();
+        for (int i = 0; i < kDisplayNames; ++i)
+            std::memcpy(m_aszDisplayNames[i], buffers[i], KEYNAME_BUFSIZE);
+    }
+    m_bBuilt = true;
+}
+
+bool KeyNameIndex::MatchesDisplayNames() const {
+    if (!m_bBuilt || !m_bDisplay) return false;
+    const std::array<const char*, kDisplayNames> buffers = DisplayNameBuffers();
+    for (int i = 0; i < kDisplayNames; ++i)
+        if (std::memcmp(m_aszDisplayNames[i], buffers[i], KEYNAME_BUFSIZE) != 0) return false;
+    return true;
+}
+
+int16_t KeyNameIndex::FirstWholeNameComparedBySystem(const char* lpszToken) const {
+    const platform::Services& api = platform::Api();
+    for (int16_t i = 0; i < m_nSearchedRows; ++i)
+        if (api.lstrcmpi(lpszToken, m_aszNames[i]) == 0) return i;
+    return -1;
+}
+
+TokenMeaning KeyNameIndex::Find(char* lpszToken, bool bCompareFoldsAsciiOnly) const {
+    const FoldedToken token = FoldToken(lpszToken);
+    const Slot* pSlot = FindSlot(token);
+    int16_t nKey = -1;
+    if (bCompareFoldsAsciiOnly)
+        nKey = pSlot != nullptr ? pSlot->nWhole : -1;
+    else
+        nKey = FirstWholeNameComparedBySystem(lpszToken);
+    if (nKey == -1 && pSlot != nullptr) nKey = pSlot->nAbbreviated;
+    return TokenMeaning{nKey, pSlot != nullptr ? uint16_t{pSlot->wModifier} : uint16_t{0}};
+}
+
+uint16_t KeyNameIndex::ModifierOf(const char* lpszToken) const {
+    const Slot* pSlot = FindSlot(FoldToken(lpszToken));
+    return pSlot != nullptr ? pSlot->wModifier : 0;
+}
+
+const KeyNameIndex& KeyNameIndexFor(int16_t nDisplay) {
+    if (!IsDisplayNaming(nDisplay)) {
+        static const KeyNameIndex settingsIndex(HKNAMES_SETTINGS);
+        return settingsIndex;
+    }
+    if (!g_displayIndex.MatchesDisplayNames()) RebuildDisplayNameIndex();
+    return g_displayIndex;
+}
+
+void RebuildDisplayNameIndex() {
+    g_displayIndex.Build(HKNAMES_DISPLAY);
+}
+
+}  // namespace varnelox

@@ -1,0 +1,99 @@
+// Key lookup by name in one probe instead of two walks over the 72 rows.
+//
+// An index of one naming holds every prefix of every searched key name and
+// of every modifier name, folded (A to Z onto a to z), with what that text
+// names: the first row whose whole name it is, the first row that it
+// abbreviates, and the first modifier that it names or abbreviates. Rows
+// are searched up to the first empty name, as the walk does; key names are
+// indexed without their leading white space, modifier names as they are.
+//
+// Whole names are compared with the system's case-blind compare. Where that
+// compare is plain A-to-Z folding (platform::Services::bCompareFoldsAsciiOnly)
+// the index answers it too; elsewhere the whole names are compared one by one
+// with the system's compare, and only the abbreviations and modifiers come
+// from the index.
+//
+// The settings-file index is built once; the display-name index is rebuilt
+// when the refresh loads new display names, and also whenever the display
+// names no longer read as they did when it was built.
+#ifndef VARNELOX_HOTKEYS_KEY_NAME_INDEX_H
+#define VARNELOX_HOTKEYS_KEY_NAME_INDEX_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hotkeys/hotkey_tokens.h"
+#include "varnelox.h"
+
+namespace varnelox {
+
+class KeyNameIndex {
+  public:
+    KeyNameIndex() = default;
+    explicit KeyNameIndex(int16_t nDisplay) { Build(nDisplay); }
+
+    // Indexes the names of the naming as they stand now.
+    void Build(int16_t nDisplay);
+
+    // Whether the index was built from the display names as they read now.
+    bool MatchesDisplayNames() const;
+
+    // What the token names. Spaces in it become "_" in place first, as the
+    // lookup's callers rely on. bCompareFoldsAsciiOnly: as the platform's.
+    TokenMeaning Find(char* lpszToken, bool bCompareFoldsAsciiOnly) const;
+
+    // The modifier bit that the token, taken as it is, names or abbreviates.
+    uint16_t ModifierOf(const char* lpszToken) const;
+
+  private:
+    static constexpr std::size_t kLongestName = KEYNAME_BUFSIZE - 1;
+    static constexpr int kModifierNames = 4;  // "CNTRL", "CTRL", "ALT", "SHIFT"
+    static constexpr int kDisplayNames = 15;  // three modifiers and twelve keys
+    static constexpr int kNames = KEYNAME_COUNT + kModifierNames;
+    // Every prefix of every name, the empty one included, leaves the table at
+    // most three quarters full, so a probe always ends at a free slot.
+    static constexpr std::size_t kSlots = 2048;
+    static_assert(4 * (1 + kNames * kLongestName) <= 3 * kSlots);
+
+    struct Slot {
+        uint8_t cbLength = kNoText;  // length of the folded text; kNoText: free
+        uint8_t nName = 0;           // a name that begins with the text
+        int8_t nWhole = -1;          // first row whose whole name the text is
+        int8_t nAbbreviated = -1;    // first row whose name begins with the text
+        uint8_t wModifier = 0;       // first modifier whose name begins with it
+    };
+    static constexpr uint8_t kNoText = 0xFF;
+
+    struct FoldedToken {
+        char achText[kLongestName];
+        std::size_t cbLength = 0;  // the whole token's length
+        uint32_t dwHash = 0;
+    };
+    template <typename Char>
+    static FoldedToken FoldToken(Char* lpszToken);
+
+    Slot& SlotFor(int nName, std::size_t cbLength, uint32_t dwHash);
+    const Slot* FindSlot(const FoldedToken& token) const;
+    void AddName(int nName, const char* lpszName, int8_t nRow, uint16_t wModifier);
+    int16_t FirstWholeNameComparedBySystem(const char* lpszToken) const;
+
+    bool m_bBuilt = false;
+    bool m_bDisplay = false;
+    int16_t m_nSearchedRows = 0;  // rows before the first empty name
+    // Key names without leading white space, cut as the name accessor cuts.
+    char m_aszNames[KEYNAME_COUNT][KEYNAME_BUFSIZE] = {};
+    char m_aszFolded[kNames][KEYNAME_BUFSIZE] = {};
+    // The display-name buffers as they read at the build.
+    char m_aszDisplayNames[kDisplayNames][KEYNAME_BUFSIZE] = {};
+    Slot m_aSlots[kSlots];
+};
+
+// The index of the naming, up to date with the display names.
+const KeyNameIndex& KeyNameIndexFor(int16_t nDisplay);
+
+// Rebuilds the display-name index; the refresh calls it after loading names.
+void RebuildDisplayNameIndex();
+
+}  // namespace varnelox
+
+#endif  // VARNELOX_HOTKEYS_KEY_NAME_INDEX_H
