@@ -46,8 +46,8 @@ std::string UpperCaseBaseName(const std::string& lpszFile) {
     return name;
 }
 
-std::map<std::string, profile::IniDocument>& Documents() {
-    static std::map<std::string, profile::IniDocument> documents;
+std::map<std::string, profile::IniDocument, std::less<>>& Documents() {
+    static std::map<std::string, profile::IniDocument, std::less<>> documents;
     return documents;
 }
 
@@ -65,6 +65,23 @@ int16_t MemoryWrite(const char* lpszSection, const char* lpszKey, const char* lp
                                lpszValue) == profile::WriteOutcome::kRefused
                ? 0
                : 1;
+}
+
+// The revision of what MemoryRead gives, while MemoryRead is the read in use.
+// Found without building a string: a service in memory costs next to nothing.
+uint64_t MemoryRevision(const char* lpszFile) {
+    if (lpszFile == nullptr || platform::Api().GetPrivateProfileString != &MemoryRead) return 0;
+    const char* lpszName = lpszFile;
+    for (const char* p = lpszFile; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\') lpszName = p + 1;
+    char szName[platform::kPathBufferSize];
+    std::size_t n = 0;
+    for (; lpszName[n] != '\0' && n + 1 < sizeof szName; ++n)
+        szName[n] = (lpszName[n] >= 'a' && lpszName[n] <= 'z')
+                        ? static_cast<char>(lpszName[n] - 'a' + 'A')
+                        : lpszName[n];
+    const auto found = Documents().find(std::string_view(szName, n));
+    return found != Documents().end() ? found->second.Revision() : profile::kNoDocumentRevision;
 }
 
 void NoExportCallCheck() {}
@@ -132,6 +149,7 @@ std::string LastKeyName(int count) {
 MemorySettings::MemorySettings() : m_services(platform::NativeServices()) {
     m_services.GetPrivateProfileString = &MemoryRead;
     m_services.WritePrivateProfileString = &MemoryWrite;
+    m_services.GetProfileRevision = &MemoryRevision;
     m_services.BeginExportCall = &NoExportCallCheck;
     platform::InstallServices(&m_services);
 }

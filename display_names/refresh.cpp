@@ -68,25 +68,27 @@ void GetSuiteIniPath(char* lpszPath) {
     text::CopyText(pName, cbLeft, kSuiteIniName);
 }
 
-void ReadResourceDir(char* lpszResourceDir) {
+namespace {
+
+void ReadResourceDirFrom(const char* lpszSuiteIni, char* lpszResourceDir) {
     const platform::Services& api = platform::Api();
-    char szSuiteIni[platform::kPathBufferSize];
-    GetSuiteIniPath(szSuiteIni);
     char szLanguage[kLanguageBufferSize];
     api.GetPrivateProfileString(kLanguagesSection, kCurrentLanguageKey, kDefaultLanguage,
-                                szLanguage, sizeof szLanguage, szSuiteIni);
+                                szLanguage, sizeof szLanguage, lpszSuiteIni);
     api.GetPrivateProfileString(szLanguage, kResourceDirKey, kDefaultResourceDir, lpszResourceDir,
-                                platform::kPathBufferSize, szSuiteIni);
+                                platform::kPathBufferSize, lpszSuiteIni);
 }
 
-void RefreshDisplayNames() {
+// The path of GORVANE.INI, which lies beside WIN.INI and so is formed once too.
+const char* SuiteIniPathFormedOnce() {
     ModuleData& m = g_ModuleData;
-    char szResourceDir[platform::kPathBufferSize];
-    ReadResourceDir(szResourceDir);
-    // The first refresh loads the names whatever the setting: an empty setting
-    // equals the empty record at load, and would otherwise leave them empty.
-    if (m.DisplayNamesLoaded != 0 && text::EqualsFolded(szResourceDir, m.LoadedResourceDir)) return;
+    if (m.SuiteIniPath[0] == '\0') GetSuiteIniPath(m.SuiteIniPath);
+    return m.SuiteIniPath;
+}
 
+// The fifteen display names from the resource module, and the index of them.
+void LoadDisplayNames() {
+    ModuleData& m = g_ModuleData;
     FreeResourceModule();
     for (const KEYNAMEENTRY& row : KeyNameTable) {
         if (row.idDisplayName != 0 && row.lpszDisplayName != nullptr)
@@ -97,9 +99,43 @@ void RefreshDisplayNames() {
     LoadDisplayName(IDS_DISPLAY_SHIFT, m.szDisplayShift);
     FreeResourceModule();
     RebuildDisplayNameIndex();
+}
 
-    text::CopyText(m.LoadedResourceDir, sizeof m.LoadedResourceDir, szResourceDir);
-    m.DisplayNamesLoaded = 1;
+uint64_t SuiteIniRevision(const char* lpszSuiteIni) {
+    const platform::Services& api = platform::Api();
+    return api.GetProfileRevision != nullptr ? api.GetProfileRevision(lpszSuiteIni) : 0;
+}
+
+}  // namespace
+
+void ReadResourceDir(char* lpszResourceDir) {
+    char szSuiteIni[platform::kPathBufferSize];
+    GetSuiteIniPath(szSuiteIni);
+    ReadResourceDirFrom(szSuiteIni, lpszResourceDir);
+}
+
+void RefreshDisplayNames() {
+    ModuleData& m = g_ModuleData;
+    const char* lpszSuiteIni = SuiteIniPathFormedOnce();
+    // Settings that read as at the last refresh give the setting read then,
+    // and the names loaded for it are current while it is still the one
+    // recorded as loaded: the two reads are skipped.
+    const uint64_t nRevision = SuiteIniRevision(lpszSuiteIni);
+    if (nRevision != 0 && nRevision == m.SuiteIniRevision && m.DisplayNamesLoaded != 0 &&
+        std::strcmp(m.RefreshedResourceDir, m.LoadedResourceDir) == 0)
+        return;
+
+    char szResourceDir[platform::kPathBufferSize];
+    ReadResourceDirFrom(lpszSuiteIni, szResourceDir);
+    // The first refresh loads the names whatever the setting: an empty setting
+    // equals the empty record at load, and would otherwise leave them empty.
+    if (m.DisplayNamesLoaded == 0 || !text::EqualsFolded(szResourceDir, m.LoadedResourceDir)) {
+        LoadDisplayNames();
+        text::CopyText(m.LoadedResourceDir, sizeof m.LoadedResourceDir, szResourceDir);
+        m.DisplayNamesLoaded = 1;
+    }
+    m.SuiteIniRevision = nRevision;
+    text::CopyText(m.RefreshedResourceDir, sizeof m.RefreshedResourceDir, m.LoadedResourceDir);
 }
 
 int16_t LibMain(platform::ModuleHandle hInstance, uint16_t /*wDataSegment*/, uint16_t cbHeapSize,

@@ -1,6 +1,7 @@
 #include "formats/ini_document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace varnelox::profile {
@@ -123,7 +124,14 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     return document;
 }
 
+std::uint64_t IniDocument::NewRevision() {
+    static std::atomic<std::uint64_t> nLast{kNoDocumentRevision};
+    return nLast.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Every change ends here, so it is where the revision moves on.
 void IniDocument::BuildIndex() {
+    m_nRevision = NewRevision();
     m_sections.clear();
     m_firstSection.clear();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

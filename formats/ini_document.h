@@ -14,6 +14,7 @@
 #define VARNELOX_FORMATS_INI_DOCUMENT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,11 @@ class IniDocument {
     // file has none.
     std::string_view NewLineEnd() const { return m_newLineEnd; }
 
+    // A number that changes with every change of the document and that no
+    // other content of any document has had in this process (a copy keeps its
+    // original's): two equal revisions read alike. Never kNoDocumentRevision.
+    std::uint64_t Revision() const { return m_nRevision; }
+
   private:
     enum class LineKind { kOther, kSection, kKey };
     struct Line {
@@ -127,7 +133,14 @@ class IniDocument {
     std::vector<Section> m_sections;
     std::unordered_map<std::string, std::size_t, NameHash, NameEqual> m_firstSection;
     std::string_view m_newLineEnd = "\r\n";
+    std::uint64_t m_nRevision = NewRevision();
+
+    static std::uint64_t NewRevision();
 };
+
+// The revision that stands for no document: a file that is missing or
+// cannot be read, from which every read gives its default.
+constexpr std::uint64_t kNoDocumentRevision = 1;
 
 }  // namespace varnelox::profile
 

@@ -35,6 +35,13 @@ struct ModuleData {
     // not even an empty one, counts as already loaded.
     int16_t DisplayNamesLoaded;
     char WinIniPath[platform::kPathBufferSize];
+    // Path of GORVANE.INI beside WinIniPath, formed with it.
+    char SuiteIniPath[platform::kPathBufferSize];
+    // The suite settings' revision at the last refresh (0: none known) and
+    // LoadedResourceDir as that refresh left it: while both hold, the
+    // settings would give the same setting and its names are loaded.
+    uint64_t SuiteIniRevision;
+    char RefreshedResourceDir[platform::kPathBufferSize];
 };
 
 // The one copy. Reached only by the subsystems' own code, under the module

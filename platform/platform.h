@@ -44,6 +44,12 @@ struct Services {
     // Non-zero on success, 0 on failure (the old file is then left whole).
     int16_t (*WritePrivateProfileString)(const char* lpszSection, const char* lpszKey,
                                          const char* lpszValue, const char* lpszFile);
+    // A number that changes whenever what GetPrivateProfileString reads from
+    // the file may have changed, so that a caller can keep what it read; 0
+    // when the service cannot tell, also when the table's
+    // GetPrivateProfileString is not the one it answers for. Checks the file
+    // against the disk as a read does. May be null: nothing can be told.
+    uint64_t (*GetProfileRevision)(const char* lpszFile);
 
     // --- The Windows directory --------------------------------------------
     // Writes the directory (zero-terminated, at most nSize - 1 characters);

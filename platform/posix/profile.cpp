@@ -463,6 +463,13 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
                                      nSize);
 }
 
+std::uint64_t GetProfileRevision(const char* lpszFile) {
+    const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
+    const std::shared_ptr<const IniDocument> document =
+        path.empty() ? nullptr : Cache().Document(path);
+    return document ? document->Revision() : profile::kNoDocumentRevision;
+}
+
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
                                   const char* lpszValue, const char* lpszFile) {
     if (lpszFile == nullptr) return 0;

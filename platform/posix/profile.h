@@ -13,6 +13,10 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
                                 const char* lpszFile);
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
                                   const char* lpszValue, const char* lpszFile);
+// The revision of what a read of the file gives now: the cached document's,
+// or kNoDocumentRevision for a file that is missing or cannot be read. Checks
+// the file against the disk as a read does.
+std::uint64_t GetProfileRevision(const char* lpszFile);
 // $VARNELOX_WINDOWS_DIR, else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize);
 // Starts a new export call: each file's cache is checked against the disk at

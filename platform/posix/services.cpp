@@ -136,6 +136,13 @@ void SetDlgItemText(HWND hDlg, int16_t nItem, const char* lpszText) {
     if (items.pfnSetItemText != nullptr) items.pfnSetItemText(hDlg, nItem, lpszText);
 }
 
+// Only for reads that this service answers: a table that reads settings
+// otherwise (a test's, a benchmark's) gets 0.
+uint64_t ProfileRevision(const char* lpszFile) {
+    if (platform::Api().GetPrivateProfileString != &posix::GetPrivateProfileString) return 0;
+    return posix::GetProfileRevision(lpszFile);
+}
+
 int lstrcmpi(const char* lpszFirst, const char* lpszSecond) {
     return text::CompareFolded(lpszFirst, lpszSecond);
 }
@@ -143,6 +150,7 @@ int lstrcmpi(const char* lpszFirst, const char* lpszSecond) {
 const platform::Services kServices = {
     .GetPrivateProfileString = &posix::GetPrivateProfileString,
     .WritePrivateProfileString = &posix::WritePrivateProfileString,
+    .GetProfileRevision = &ProfileRevision,
     .GetWindowsDirectory = &posix::GetWindowsDirectory,
     .GetOwnInstance = &OwnInstance,
     .GetModuleFileName = &GetModuleFileName,

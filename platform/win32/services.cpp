@@ -153,6 +153,8 @@ void BeginCall() {
 const platform::Services kServices = {
     .GetPrivateProfileString = &ReadProfileString,
     .WritePrivateProfileString = &WriteProfileString,
+    // The system's profile functions tell nothing of a file's changes.
+    .GetProfileRevision = nullptr,
     .GetWindowsDirectory = &WindowsDirectory,
     .GetOwnInstance = &OwnInstance,
     .GetModuleFileName = &ModuleFileName,
