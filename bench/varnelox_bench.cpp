@@ -6,6 +6,7 @@
 // prints file/memory for each pair and how many times a settings file was
 // checked against the disk per export call.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_settings.h"
+#include "hotkeys/reference_lookup.h"
 #include "platform/platform.h"
 #include "platform/posix/profile.h"
 #include "varnelox.h"
@@ -38,6 +40,8 @@ constexpr const char* kPanZoomFile = "BRIMOLAX.INI";
 constexpr const char* kModeSwitchFile = "SELDRIN.INI";
 constexpr const char* kScaleFile = "SCALE.INI";
 constexpr const char* kChecksCounter = "checks/call";
+constexpr const char* kReferenceLookup = "LOOKUPKEYNAME/reference_walk";
+constexpr const char* kStat = "stat/settled_file";
 constexpr int16_t kValueBufferSize = 100;
 constexpr int kTextBufferSize = 100;
 
@@ -126,13 +130,38 @@ void StringToHotkey(benchmark::State& state, Source source, int16_t nDisplay,
     });
 }
 
+constexpr const char* kLookedUpName = "page down";
+
 void LookupKeyName(benchmark::State& state, Source source) {
-    const std::string name = "page down";
+    const std::string name = kLookedUpName;
     char szName[kTextBufferSize];
     Measure(state, source, {SuiteFile()}, [&] {
         std::memcpy(szName, name.c_str(), name.size() + 1);
         benchmark::DoNotOptimize(LOOKUPKEYNAME(szName, HKNAMES_SETTINGS));
     });
+}
+
+// The same lookup as the two walks over the rows that the index replaced:
+// what LOOKUPKEYNAME cost before, the yardstick of the lookup targets.
+void ReferenceLookupKeyName(benchmark::State& state) {
+    const std::string name = kLookedUpName;
+    char szName[kTextBufferSize];
+    for (auto _ : state) {
+        std::memcpy(szName, name.c_str(), name.size() + 1);
+        benchmark::DoNotOptimize(reference::LookupKeyName(szName, HKNAMES_SETTINGS));
+    }
+}
+
+// One stat of a settled settings file: the system call a steady-state read
+// makes per file, the yardstick of the set-read targets.
+void StatSettingsFile(benchmark::State& state) {
+    Settings settings(Source::kFile, {{kPanZoomFile, kPanZoomDefaults}});
+    const std::string path = g_settings->File(kPanZoomFile).string();
+    struct stat info {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stat(path.c_str(), &info));
+        benchmark::ClobberMemory();
+    }
 }
 
 // Each conversion follows a change of the resource directory, made with the
@@ -236,6 +265,8 @@ void RegisterAll() {
         StringToHotkey(state, source, HKNAMES_DISPLAY, "Strg_a+Alt_a+links_a");
     });
     RegisterPair("LOOKUPKEYNAME", &LookupKeyName);
+    benchmark::RegisterBenchmark(kReferenceLookup, &ReferenceLookupKeyName);
+    benchmark::RegisterBenchmark(kStat, &StatSettingsFile);
     RegisterPair("refresh_after_change", &RefreshAfterChange);
     RegisterPair("READHOTKEYSET", &ReadHotkeySet);
     RegisterPair("READSELDRINHOTKEYSET", &ReadModeSwitchSet);
@@ -260,7 +291,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             Result& result = m_results[run.benchmark_name()];
-            result.ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            // CPU time: on a machine shared with other work it still tells
+            // this work's own cost, where wall time adds the waits for a core.
+            result.ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             const auto checks = run.counters.find(kChecksCounter);
             if (checks != run.counters.end()) result.checks = checks->second.value;
         }
@@ -268,7 +301,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     void PrintRatios() const {
-        std::printf("\nfile-backed / in-memory, same run:\n");
+        std::printf("\nfile-backed / in-memory, same run (CPU time):\n");
         std::printf("  %-40s %10s %12s %12s %12s\n", "work", "ratio", "file ns", "memory ns",
                     "checks/call");
         for (const auto& [name, file] : m_results) {
@@ -285,6 +318,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 std::printf(" %12.2f\n", *file.checks);
             else
                 std::printf(" %12s\n", "-");
+        }
+    }
+
+    // Each target as the ratio of two figures of this run, with its bound.
+    void PrintTargets() const {
+        struct Target {
+            const char* lpszWork;
+            const char* lpszYardstick;
+            double factor;  // the yardstick counts this many times
+            double bound;
+        };
+        const Target targets[] = {
+            {"STRINGTOHOTKEY/settings_names/memory", kReferenceLookup, 1, 2},
+            {"STRINGTOHOTKEY/display_names/memory", kReferenceLookup, 1, 2},
+            {"READHOTKEYSET/file", kStat, 2, 3},
+            {"READSELDRINHOTKEYSET/file", kStat, 2, 3},
+            {"LOOKUPKEYNAME/memory", kReferenceLookup, 1, 1},
+        };
+        std::printf("\ntargets, same run (CPU time; yardsticks: %s, %s):\n", kReferenceLookup,
+                    kStat);
+        std::printf("  %-40s %-30s %8s %8s  %s\n", "work", "against", "ratio", "target", "met");
+        for (const Target& target : targets) {
+            const auto work = m_results.find(target.lpszWork);
+            const auto yardstick = m_results.find(target.lpszYardstick);
+            if (work == m_results.end() || yardstick == m_results.end() ||
+                yardstick->second.ns <= 0)
+                continue;
+            const double ratio = work->second.ns / (target.factor * yardstick->second.ns);
+            const std::string against =
+                (target.factor == 1 ? std::string() : std::to_string(int(target.factor)) + " x ") +
+                target.lpszYardstick;
+            std::printf("  %-40s %-30s %7.2fx %7.1fx  %s\n", target.lpszWork, against.c_str(),
+                        ratio, target.bound, ratio <= target.bound ? "yes" : "NO");
         }
     }
 
@@ -308,6 +374,7 @@ int main(int argc, char** argv) {
     varnelox::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    reporter.PrintTargets();
     benchmark::Shutdown();
     return 0;
 }
