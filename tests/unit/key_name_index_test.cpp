@@ -1,0 +1,198 @@
+// Key lookup through the index against the walk over the rows: every name
+// and prefix of both namings, token soups and whole hotkey texts, with the
+// module's own display names and with names that collide in every way a
+// language module can make them, under the Linux compare and under one that
+// folds more than A to Z.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+#include "tests/support/lookup_differential.h"
+#include "tests/support/module_fixture.h"
+
+namespace varnelox::testing {
+namespace {
+
+constexpr int16_t kSettings = HKNAMES_SETTINGS;
+constexpr int16_t kDisplay = HKNAMES_DISPLAY;
+
+DisplayNames OwnNames() {
+    return {"CTRL",
+            "ALT",
+            "SHIFT",
+            {"left", "right", "down", "up", "end", "home", "page_up", "page_down", "space",
+             "delete", "insert", "undefined"}};
+}
+
+// Names that collide: repeated, prefixes of each other and of settings-file
+// names, modifiers that are key names or abbreviate each other, white space
+// before, within and alone, separators, bytes above 0x7F that differ only in
+// a case the system may fold, and names of the full 19 characters.
+std::vector<DisplayNames> CollidingNameSets() {
+    const std::string longest(19, 'L');
+    return {
+        {"Strg",
+         "Alt",
+         "Umschalt",
+         {"Bild", "Bild auf", "Bi", "Bild", "Ende", "Pos1", "Bild auf", "Bild ab", "Leer", "Entf",
+          "Einfg", "undef"}},
+        {"Pos1", "Pos", "P", {"links", "F5", " A", "a", "", "Pos1", "x", "y", "z", "w", "v", "u"}},
+        {"",
+         "",
+         "",
+         {"  ", "\t", " links", "re chts", "a+b", "\xC4nde", "\xE4nde", "F", "f1", longest,
+          longest + "X", "space"}},
+        {"Um",
+         "Umschalt",
+         "Um",
+         {"", "right", "down", "up", "end", "home", "page_up", "page_down", "space", "delete",
+          "insert", "undefined"}},
+        {"CNTRL",
+         "ALTGR",
+         "SHIFT",
+         {"left_arrow", "right_arrow", "\xC4", "\xE4", "page up", "home", "page_up", "page_up",
+          "del", "ins", "space", ""}},
+    };
+}
+
+// Every name the naming knows, keys without and with their leading white
+// space, and the modifier names.
+std::vector<std::string> NamesOf(int16_t nDisplay) {
+    std::vector<std::string> names = {"CNTRL", "CTRL", "ALT", "SHIFT"};
+    const ModuleData& m = g_ModuleData;
+    for (const char* lpszName : {m.szDisplayCtrl, m.szDisplayAlt, m.szDisplayShift})
+        names.emplace_back(lpszName);
+    for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
+        const std::string name = KeyNameByIndex(i, nDisplay);
+        names.push_back(name);
+        names.push_back(name.substr(name.find_first_not_of(" \t\n\v\f\r") == std::string::npos
+                                        ? name.size()
+                                        : name.find_first_not_of(" \t\n\v\f\r")));
+    }
+    return names;
+}
+
+// Each prefix of each name as written, upper-cased, lower-cased, and with
+// white space after it.
+std::vector<std::string> TokensOf(const std::vector<std::string>& names) {
+    std::vector<std::string> tokens = {""};
+    for (const std::string& name : names) {
+        for (std::size_t n = 0; n <= name.size(); ++n) {
+            std::string prefix = name.substr(0, n);
+            std::string upper = prefix, lower = prefix;
+            for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+            tokens.insert(tokens.end(), {prefix, upper, lower, prefix + " ", prefix + "X"});
+        }
+    }
+    return tokens;
+}
+
+// Random text from the bytes names are made of, separators and white space.
+std::string TokenSoup(std::mt19937& random, const std::vector<std::string>& tokens) {
+    static const std::string alphabet = "aAbBcCfFlLsStTuU019 _+\t\xC4\xE4";
+    std::string text;
+    const int parts = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int i = 0; i < parts; ++i) {
+        if (i > 0) text += '+';
+        if (random() % 2 == 0) {
+            text += tokens[random() % tokens.size()];
+        } else {
+            const int length = std::uniform_int_distribution<int>(0, 6)(random);
+            for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        }
+    }
+    return text;
+}
+
+// Folds A to Z and the letters of Latin-1 as well, and compares the texts
+// with that: a system compare that is more than A to Z.
+int CompareFoldingLatin1(const char* lpszFirst, const char* lpszSecond) {
+    auto fold = [](unsigned char c) -> unsigned char {
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+        return c;
+    };
+    for (;; ++lpszFirst, ++lpszSecond) {
+        const unsigned char a = fold(*lpszFirst), b = fold(*lpszSecond);
+        if (a != b || a == 0) return a - b;
+    }
+}
+
+class KeyNameIndexTest : public ModuleTest {
+  protected:
+    // Every token and soup in both namings; the first difference fails.
+    void ExpectSameAsWalk(const LookupFunctions& tested = LibraryLookups()) {
+        std::mt19937 random(17);
+        for (int16_t nDisplay : {kSettings, kDisplay}) {
+            const std::vector<std::string> tokens = TokensOf(NamesOf(nDisplay));
+            std::vector<std::string> texts = tokens;
+            for (int i = 0; i < 2000; ++i) texts.push_back(TokenSoup(random, tokens));
+            for (const std::string& text : texts) {
+                const std::string difference = FirstLookupDifference(text, nDisplay, tested);
+                ASSERT_EQ(difference, "");
+            }
+        }
+    }
+};
+
+TEST_F(KeyNameIndexTest, AgreesWithTheWalkBeforeAnyNamesLoad) {
+    ExpectSameAsWalk();
+}
+
+TEST_F(KeyNameIndexTest, AgreesWithTheWalkOnTheModulesOwnNames) {
+    SetDisplayNames(OwnNames());
+    ExpectSameAsWalk();
+}
+
+TEST_F(KeyNameIndexTest, AgreesWithTheWalkOnCollidingNames) {
+    for (const DisplayNames& names : CollidingNameSets()) {
+        SCOPED_TRACE(names.keys[0] + "/" + names.ctrl);
+        SetDisplayNames(names);
+        ExpectSameAsWalk();
+    }
+}
+
+TEST_F(KeyNameIndexTest, AgreesWithTheWalkUnderACompareThatFoldsMore) {
+    ScopedServices services;
+    services->lstrcmpi = &CompareFoldingLatin1;
+    services->bCompareFoldsAsciiOnly = false;
+    for (const DisplayNames& names : CollidingNameSets()) {
+        SCOPED_TRACE(names.keys[0] + "/" + names.ctrl);
+        SetDisplayNames(names);
+        ExpectSameAsWalk();
+    }
+    // The system's compare decides whole names: "\xE4nde" is row 5's whole
+    // name here, ahead of row 6's "\xE4nde" in pass order.
+    SetDisplayNames(CollidingNameSets()[2]);
+    std::string text = "\xE4NDE";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 5);
+}
+
+TEST_F(KeyNameIndexTest, FollowsDisplayNamesChangedInPlace) {
+    SetDisplayNames(OwnNames());
+    std::string text = "left";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 0);
+    // Names written straight into the buffers, as no refresh announces.
+    g_ModuleData.aszKeyDisplayNames[0][0] = 'x';
+    text = "left";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), -1);
+    text = "xeft";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 0);
+    ResetModuleData();
+    text = "xeft";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), -1);
+}
+
+TEST_F(KeyNameIndexTest, TheChecksFindAFaultPlantedAtTheFirstEmptyName) {
+    DisplayNames names = OwnNames();
+    names.keys[3].clear();  // row 3: rows after it are not searched
+    SetDisplayNames(names);
+    EXPECT_NE(FirstLookupDifference("hom", kDisplay, PlantedLookups()), "");
+    EXPECT_EQ(FirstLookupDifference("hom", kDisplay), "");
+}
+
+}  // namespace
+}  // namespace varnelox::testing
