@@ -398,6 +398,7 @@ TEST_F(CommandTest, TextJudgesLikeSet) {
          {"\"ctrl\" is no key or modifier name (a blank before \"+\"", "note: \"left\" read as"}},
         {"ctrl+alt+F1+F2", kExitDone, {"names 2 keys (\"F1\", \"F2\"); only the last counts"}},
         {"cntrl+pa", kExitDone, {"note: \"pa\" read as \"page_up\""}},
+        {"A++", kExitDone, {"an empty name between two \"+\" reads as the key \"left_arrow\""}},
         {"ctrl+alt",
          kExitFailed,
          {"its modifiers count only with a key", "error: \"ctrl+alt\" names no key"}},

@@ -96,6 +96,7 @@ HotkeyJudgement JudgeHotkeyText(const Exports& lib, const std::string& text, int
         if (token.empty()) {
             reading.kind = TokenReading::Kind::kEmpty;
             reading.nKey = nKey;
+            if (nKey != HKKEY_NONE) reading.shown = KeyShown(lib, nKey, nNaming);
         } else if (nKey != HKKEY_NONE) {
             reading.kind = TokenReading::Kind::kKey;
             reading.nKey = nKey;
@@ -139,7 +140,8 @@ std::vector<std::string> HotkeyJudgement::Problems() const {
                 break;
             }
             case TokenReading::Kind::kEmpty:
-                problems.push_back("an empty name between two \"+\" reads as a key");
+                problems.push_back("an empty name between two \"+\" reads as the key " +
+                                   Quoted(reading.shown));
                 [[fallthrough]];
             case TokenReading::Kind::kKey:
                 keys.push_back(Quoted(reading.token));
