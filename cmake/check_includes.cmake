@@ -29,8 +29,8 @@ set(allowed_dialog/ dialog/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkey_sets/ hotkey_sets/ display_names/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkeys/ hotkeys/ display_names/ module/ platform/platform.h varnelox.h)
 # The refresh reads the key table, whose header includes nothing of display_names/.
-set(allowed_display_names/ display_names/ hotkeys/key_name_table.h module/ platform/platform.h
-  varnelox.h)
+set(allowed_display_names/ display_names/ hotkeys/key_name_table.h hotkeys/key_table.h module/
+  platform/platform.h varnelox.h)
 set(allowed_module/ module/ platform/platform.h varnelox.h)
 set(allowed_platform/ platform/platform.h platform/language_modules.h module/text.h formats/
   varnelox.h)
@@ -38,11 +38,20 @@ set(allowed_platform/posix/ platform/posix/ platform/platform.h platform/languag
   module/text.h formats/ resources/ varnelox.h)
 set(allowed_platform/win32/ platform/win32/ platform/platform.h platform/language_modules.h
   module/text.h formats/ varnelox.h)
-set(allowed_formats/ formats/)
+set(allowed_formats/ formats/ module/text.h)
 set(allowed_resources/ resources/)
 set(allowed_include/)
-set(allowed_tools/varnelox/ tools/varnelox/ formats/ resources/ platform/posix/file_names.h
-  varnelox.h)
+# The command: the exports, the file formats and the library's pure helpers.
+set(allowed_tools/varnelox/ tools/varnelox/ formats/ resources/ platform/platform.h varnelox.h)
+
+# The pure helpers that the library and the command share (varnelox_common and
+# varnelox_text): they hold no module state and include only each other, the
+# platform interface's constants and the public header.
+set(VARNELOX_PURE_HEADERS
+  module/text.h display_names/module_path.h hotkeys/key_table.h hotkey_sets/assignable_value.h
+  platform/posix/settings_directory.h platform/posix/file_names.h platform/posix/settings_files.h)
+list(APPEND allowed_tools/varnelox/ ${VARNELOX_PURE_HEADERS})
+set(allowed_pure ${VARNELOX_PURE_HEADERS} platform/platform.h varnelox.h)
 
 # The rules that the table cannot say by folder: the frame is included by
 # nobody outside it, and the key table's header by nothing of display_names/.
@@ -63,6 +72,20 @@ function(folder_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# The table row that applies to a file: a pure helper's, else its folder's.
+function(row_of path out)
+  foreach(header IN LISTS VARNELOX_PURE_HEADERS)
+    string(REGEX REPLACE "\\.h$" "." stem "${header}")
+    string(FIND "${path}" "${stem}" at)
+    if(at EQUAL 0)
+      set(${out} pure PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  folder_of("${path}" folder)
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
 function(starts_with text prefix out)
   string(LENGTH "${prefix}" length)
   string(SUBSTRING "${text}" 0 ${length} head)
@@ -77,19 +100,19 @@ set(failures "")
 set(checked 0)
 
 # Checks one include line of a file; appends to failures in the caller.
-macro(check_include file folder line)
+macro(check_include file row folder line)
   if("${line}" MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
     set(target "${CMAKE_MATCH_1}")
-    set(who "${folder}")
+    set(who "${row}")
     set(ok FALSE)
-    foreach(prefix IN LISTS allowed_${folder})
+    foreach(prefix IN LISTS allowed_${row})
       starts_with("${target}" "${prefix}" hit)
       if(hit)
         set(ok TRUE)
       endif()
     endforeach()
     starts_with("${target}" "${VARNELOX_FRAME}" into_frame)
-    if(into_frame AND NOT folder STREQUAL VARNELOX_FRAME)
+    if(into_frame AND NOT row STREQUAL VARNELOX_FRAME)
       set(ok FALSE)
     endif()
     if(file STREQUAL VARNELOX_KEY_TABLE_HEADER)
@@ -98,6 +121,9 @@ macro(check_include file folder line)
         set(who "the key table's header")
         set(ok FALSE)
       endif()
+    endif()
+    if(NOT ok AND row STREQUAL "pure")
+      set(who "a pure helper")
     endif()
     if(NOT ok)
       string(APPEND failures "  ${file} includes \"${target}\", which ${who} may not include\n")
@@ -123,6 +149,7 @@ endif()
 
 foreach(file IN LISTS sources)
   folder_of("${file}" folder)
+  row_of("${file}" row)
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
   if(PLANT_FILE AND file STREQUAL PLANT_FILE)
     if(PLANT_INCLUDE MATCHES "^<")
@@ -132,7 +159,7 @@ foreach(file IN LISTS sources)
     endif()
   endif()
   foreach(line IN LISTS lines)
-    check_include("${file}" "${folder}" "${line}")
+    check_include("${file}" "${row}" "${folder}" "${line}")
     math(EXPR checked "${checked} + 1")
   endforeach()
 endforeach()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "hotkeys/key_table.h"
 #include "platform/platform.h"
 
 namespace varnelox {
@@ -12,13 +13,6 @@ namespace varnelox {
 // The suite's settings file that holds the language setting; it lies in the
 // Windows directory.
 inline constexpr char kSuiteIniName[] = "GORVANE.INI";
-
-// String ids of the modifier display names.
-constexpr uint16_t IDS_DISPLAY_ALT = 100;
-constexpr uint16_t IDS_DISPLAY_CTRL = 101;
-constexpr uint16_t IDS_DISPLAY_SHIFT = 102;
-constexpr uint16_t IDS_FIRST_DISPLAY_NAME = 100;
-constexpr uint16_t IDS_LAST_DISPLAY_NAME = 114;
 
 // Brings the display-name buffers up to date with the language setting;
 // reloads them only when the setting changed.

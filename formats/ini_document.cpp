@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "module/text.h"
+
 namespace varnelox::profile {
 
 namespace {
@@ -12,10 +14,6 @@ constexpr char kCommentStart = ';';
 constexpr char kSectionOpen = '[';
 constexpr char kSectionClose = ']';
 constexpr char kKeyValueSeparator = '=';
-
-char FoldAsciiCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool HasLineEnd(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -50,16 +48,14 @@ std::size_t NameHash::operator()(std::string_view name) const {
     // 64-bit FNV-1a over the case-folded bytes, cut to size_t on 32-bit builds.
     std::uint64_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(FoldAsciiCase(c));
+        hash ^= static_cast<unsigned char>(text::FoldAscii(c));
         hash *= 1099511628211ull;
     }
     return static_cast<std::size_t>(hash);
 }
 
 bool NameEqual::operator()(std::string_view first, std::string_view second) const {
-    return first.size() == second.size() &&
-           std::equal(first.begin(), first.end(), second.begin(),
-                      [](char a, char b) { return FoldAsciiCase(a) == FoldAsciiCase(b); });
+    return text::EqualsFolded(first, second);
 }
 
 IniDocument::Line IniDocument::ClassifyLine(std::string text, std::string_view end) {

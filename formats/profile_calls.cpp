@@ -4,15 +4,14 @@
 #include <cstring>
 #include <optional>
 
+#include "module/text.h"
+
 namespace varnelox::profile {
 
 int16_t CopyCut(std::string_view text, char* lpszBuffer, int16_t nSize) {
     // No room even for the zero: nSize - 1 would wrap to a huge count.
     if (nSize <= 0) return 0;
-    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(nSize - 1));
-    std::memcpy(lpszBuffer, text.data(), count);
-    lpszBuffer[count] = '\0';
-    return static_cast<int16_t>(count);
+    return static_cast<int16_t>(text::CopyCut(lpszBuffer, static_cast<std::size_t>(nSize), text));
 }
 
 int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffer, int16_t nSize) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_view.h"
+#include "module/text.h"
 
 namespace varnelox::langmodule {
 namespace {
@@ -47,14 +48,7 @@ int HexValue(char c) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
+    return text::EqualsFolded(a, b);
 }
 
 constexpr std::int64_t kMaxNumber = 0xFFFFFFFFll;

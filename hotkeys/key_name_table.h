@@ -3,6 +3,7 @@
 #ifndef VARNELOX_HOTKEYS_KEY_NAME_TABLE_H
 #define VARNELOX_HOTKEYS_KEY_NAME_TABLE_H
 
+#include <array>
 #include <cstdint>
 
 #include "varnelox.h"
@@ -16,7 +17,8 @@ struct KEYNAMEENTRY {
     char* lpszDisplayName;   // KEYNAME_BUFSIZE-byte display-name buffer, or null
 };
 
-extern const KEYNAMEENTRY KeyNameTable[KEYNAME_COUNT];
+// The rows of key_table.h with the module's display-name buffers.
+extern const std::array<KEYNAMEENTRY, KEYNAME_COUNT> KeyNameTable;
 
 // Display flag values: 0 is the settings-file naming, anything else the display naming.
 inline bool IsDisplayNaming(int16_t nDisplay) {

@@ -29,6 +29,18 @@ bool EqualsFolded(const char* lpszFirst, const char* lpszSecond) {
     }
 }
 
+bool EqualsFolded(std::string_view first, std::string_view second) {
+    if (first.size() != second.size()) return false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (FoldAscii(first[i]) != FoldAscii(second[i])) return false;
+    }
+    return true;
+}
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+    return prefix.size() <= text.size() && EqualsFolded(text.substr(0, prefix.size()), prefix);
+}
+
 int CompareFolded(const char* lpszFirst, const char* lpszSecond) {
     for (;; ++lpszFirst, ++lpszSecond) {
         const auto first = static_cast<unsigned char>(FoldAscii(*lpszFirst));
@@ -39,9 +51,15 @@ int CompareFolded(const char* lpszFirst, const char* lpszSecond) {
 
 void CopyText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) {
     if (cbBuffer == 0) return;
-    std::size_t length = BoundedLength(lpszSource, cbBuffer - 1);
-    std::memmove(lpszBuffer, lpszSource, length);
+    CopyCut(lpszBuffer, cbBuffer, {lpszSource, BoundedLength(lpszSource, cbBuffer - 1)});
+}
+
+std::size_t CopyCut(char* lpszBuffer, std::size_t cbBuffer, std::string_view source) {
+    if (cbBuffer == 0) return 0;
+    const std::size_t length = source.size() < cbBuffer ? source.size() : cbBuffer - 1;
+    std::memmove(lpszBuffer, source.data(), length);
     lpszBuffer[length] = '\0';
+    return length;
 }
 
 void AppendText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) {

@@ -4,6 +4,7 @@
 #define VARNELOX_MODULE_TEXT_H
 
 #include <cstddef>
+#include <string_view>
 
 namespace varnelox::text {
 
@@ -42,12 +43,23 @@ bool PrefixEqualsFolded(const char* lpszFirst, const char* lpszSecond, std::size
 // Whole texts equal under ASCII folding.
 bool EqualsFolded(const char* lpszFirst, const char* lpszSecond);
 
+// Texts of the given lengths (zero bytes included) equal under ASCII folding.
+bool EqualsFolded(std::string_view first, std::string_view second);
+
+// True when text starts with prefix under ASCII folding.
+bool StartsWithFolded(std::string_view text, std::string_view prefix);
+
 // Orders two texts under ASCII folding: below, at or above 0.
 int CompareFolded(const char* lpszFirst, const char* lpszSecond);
 
 // Copies lpszSource into a buffer of cbBuffer bytes, cut to fit and always
 // zero-terminated (when cbBuffer is not 0).
 void CopyText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource);
+
+// Copies the bytes of source (zero bytes included) into a buffer of cbBuffer
+// bytes, cut to cbBuffer - 1 bytes and zero-terminated (when cbBuffer is not
+// 0); gives the number of bytes copied.
+std::size_t CopyCut(char* lpszBuffer, std::size_t cbBuffer, std::string_view source);
 
 // Appends lpszSource to the text in a buffer of cbBuffer bytes, cut to fit.
 void AppendText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource);

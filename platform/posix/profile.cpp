@@ -21,6 +21,7 @@
 #include "formats/profile_calls.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
 #include "platform/posix/settings_lock.h"
 
@@ -42,26 +43,6 @@ constexpr mode_t kNewDirectoryMode = 0777;
 
 // ---------------------------------------------------------------------------
 // Paths
-
-std::string WindowsDirectoryPath() {
-    auto fromEnvironment = [](const char* name) -> std::string {
-        const char* value = std::getenv(name);
-        return (value != nullptr) ? std::string(value) : std::string();
-    };
-    std::string directory = fromEnvironment("VARNELOX_WINDOWS_DIR");
-    if (directory.empty()) {
-        // A relative XDG_CONFIG_HOME is invalid and to be ignored.
-        const std::string config = fromEnvironment("XDG_CONFIG_HOME");
-        if (!config.empty() && config.front() == '/') {
-            directory = config + "/gorvane";
-        } else {
-            const std::string home = fromEnvironment("HOME");
-            if (!home.empty()) directory = home + "/.config/gorvane";
-        }
-    }
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-    return directory;
-}
 
 // The path a settings file name stands for: a name without a directory lies in
 // the Windows directory. Either separator separates. Empty when the Windows

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hotkeys/key_table.h"
 #include "varnelox.h"
 
 namespace CLI {
@@ -170,8 +171,8 @@ constexpr int16_t kModifierBits[3] = {HKMOD_ALT, HKMOD_CTRL, HKMOD_SHIFT};
 
 // ---- Display-name string ids ----------------------------------------------
 
-constexpr std::uint16_t kFirstDisplayNameId = 100;
-constexpr std::uint16_t kLastDisplayNameId = 114;
+constexpr std::uint16_t kFirstDisplayNameId = IDS_FIRST_DISPLAY_NAME;
+constexpr std::uint16_t kLastDisplayNameId = IDS_LAST_DISPLAY_NAME;
 constexpr std::size_t kDisplayNameCount = kLastDisplayNameId - kFirstDisplayNameId + 1;
 constexpr std::size_t kDisplayNameLimit = KEYNAME_BUFSIZE - 1;  // characters kept by a load
 

@@ -26,26 +26,8 @@ struct Finding {
     std::string problem;
 };
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-char Fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
-
-bool StartsFolded(std::string_view name, std::string_view prefix) {
-    return prefix.size() <= name.size() && EqualFolded(name.substr(0, prefix.size()), prefix);
-}
-
 std::string_view SkipLeadingSpace(std::string_view text) {
-    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsTextSpace(text.front())) text.remove_prefix(1);
     return text;
 }
 
@@ -113,7 +95,7 @@ std::string FieldForm(std::string name) {
         if (c == '_') c = ' ';
         const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (bLetter)
-            c = bInWord ? Fold(c) : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = bInWord ? FoldAscii(c) : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         bInWord = bLetter;
     }
     return name;
@@ -139,7 +121,7 @@ void CheckEachName(const ModuleNames& module, std::vector<Finding>& findings) {
         const std::string kept = name->substr(0, kDisplayNameLimit);
         if (kept.find('+') != std::string::npos)
             findings.push_back({label, kept, "holds \"+\", which separates the names of a hotkey"});
-        if (IsWhiteSpace(kept.front()) || IsWhiteSpace(kept.back()))
+        if (IsTextSpace(kept.front()) || IsTextSpace(kept.back()))
             findings.push_back(
                 {label, kept, "has white space at its start or end, which typing cannot match"});
         else if (kept.find(' ') != std::string::npos)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hotkeys/key_table.h"
+#include "module/text.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -23,10 +25,8 @@ constexpr int16_t kFieldItem = 100;
 
 void GetFieldText(HWND hDlg, int16_t, char* lpszBuffer, int16_t nSize) {
     if (lpszBuffer == nullptr || nSize <= 0) return;
-    const std::string& text = static_cast<const EditField*>(hDlg)->text;
-    const std::size_t nCopy = std::min(text.size(), static_cast<std::size_t>(nSize - 1));
-    std::memcpy(lpszBuffer, text.data(), nCopy);
-    lpszBuffer[nCopy] = '\0';
+    text::CopyCut(lpszBuffer, static_cast<std::size_t>(nSize),
+                  static_cast<const EditField*>(hDlg)->text);
 }
 
 void SetFieldText(HWND hDlg, int16_t, const char* lpszText) {
@@ -35,28 +35,25 @@ void SetFieldText(HWND hDlg, int16_t, const char* lpszText) {
 
 constexpr VARNELOXDIALOGITEMS kFieldServices = {&GetFieldText, &SetFieldText};
 
-// Room for the longest text in either naming, with the terminating zero.
-constexpr std::size_t kHotkeyTextBuffer = 80;
+// The modifiers' string ids, then each key row's, in string-id order.
+constexpr std::array<DisplayNameUse, kDisplayNameCount> BuildDisplayNameUses() {
+    std::array<DisplayNameUse, kDisplayNameCount> uses{};
+    uses[IDS_DISPLAY_ALT - kFirstDisplayNameId] = {IDS_DISPLAY_ALT, "ALT", HKMOD_ALT, HKKEY_NONE};
+    uses[IDS_DISPLAY_CTRL - kFirstDisplayNameId] = {IDS_DISPLAY_CTRL, "CTRL", HKMOD_CTRL,
+                                                    HKKEY_NONE};
+    uses[IDS_DISPLAY_SHIFT - kFirstDisplayNameId] = {IDS_DISPLAY_SHIFT, "SHIFT", HKMOD_SHIFT,
+                                                     HKKEY_NONE};
+    for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
+        const KeyRow& row = kKeyRows[i];
+        if (row.idDisplayName != 0)
+            uses[row.idDisplayName - kFirstDisplayNameId] = {row.idDisplayName, row.lpszName, 0, i};
+    }
+    return uses;
+}
 
 }  // namespace
 
-const std::array<DisplayNameUse, kDisplayNameCount> kDisplayNameUses = {{
-    {100, "ALT", HKMOD_ALT, HKKEY_NONE},
-    {101, "CTRL", HKMOD_CTRL, HKKEY_NONE},
-    {102, "SHIFT", HKMOD_SHIFT, HKKEY_NONE},
-    {103, "left_arrow", 0, 0},
-    {104, "right_arrow", 0, 1},
-    {105, "down_arrow", 0, 2},
-    {106, "up_arrow", 0, 3},
-    {107, "end", 0, 4},
-    {108, "home", 0, 5},
-    {109, "space", 0, 68},
-    {110, "del", 0, 69},
-    {111, "undefined", 0, 71},
-    {112, "page_up", 0, 6},
-    {113, "page_down", 0, 7},
-    {114, "ins", 0, 70},
-}};
+const std::array<DisplayNameUse, kDisplayNameCount> kDisplayNameUses = BuildDisplayNameUses();
 
 const Exports& LinkedLibrary() {
     static const Exports exports = {
@@ -76,7 +73,7 @@ std::string LinkedLibraryFile() {
 }
 
 std::string HotkeyText(const Exports& lib, HOTKEY hotkey, int16_t nDisplay) {
-    char szBuffer[kHotkeyTextBuffer];
+    char szBuffer[HOTKEYTEXT_BUFSIZE];
     return lib.HOTKEYTOSTRING(&hotkey, nDisplay, szBuffer);
 }
 

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "module/text.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {

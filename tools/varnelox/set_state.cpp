@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "hotkey_sets/assignable_value.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -249,9 +250,8 @@ std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::s
 }
 
 std::string ModeSwitchValue(const SELDRINHOTKEY& entry) {
-    return std::to_string(entry.lWidth1) + "x" + std::to_string(entry.lHeight1) + "," +
-           std::to_string(entry.lWidth2) + "x" + std::to_string(entry.lHeight2) + "," +
-           std::to_string(entry.lMode);
+    char szValue[kAssignableValueBufferSize];
+    return FormatAssignableValue(entry, szValue, sizeof szValue);
 }
 
 std::string ModeSwitchLinesText(const SELDRINHOTKEYSET& set) {

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display_names/module_path.h"
 #include "formats/ini_document.h"
 #include "formats/resource_strings.h"
+#include "module/text.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
 #include "tools/varnelox/cli.h"
 
@@ -22,47 +25,13 @@ namespace {
 
 constexpr const char* kOwnModuleName = "VARNELOX.DLL";
 constexpr std::size_t kLanguageLimit = 99;  // "Current" is read into 100 bytes
-constexpr std::size_t kPathLimit = 259;     // paths are read into 260 bytes
+constexpr std::size_t kPathLimit = platform::kPathBufferSize - 1;
 constexpr const char* kDefaultLanguage = "English";
 constexpr const char* kDefaultResourceDir = ".";
-
-std::string Environment(const char* lpszName) {
-    const char* lpszValue = std::getenv(lpszName);
-    return lpszValue != nullptr ? lpszValue : "";
-}
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
-// The canonical form of an absolute path: either separator separates, "."
-// components and empty ones go, ".." drops the one before it. nullopt where
-// the library gives up (".." above the root, too long).
-std::optional<std::string> NormalizePath(const std::string& path) {
-    std::vector<std::string> components;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
-        const std::string component = path.substr(start, end - start);
-        if (component == "..") {
-            if (components.empty()) return std::nullopt;
-            components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (const std::string& component : components) result += "/" + component;
-    if (result.empty()) result = "/";
-    if (result.size() > kPathLimit) return std::nullopt;
-    return result;
 }
 
 }  // namespace
@@ -71,18 +40,7 @@ const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles = {"PanLeft", "PanR
                                                                 "PanDown", "ZoomIn",   "ZoomOut"};
 
 std::string SettingsDirectory() {
-    std::string directory = Environment("VARNELOX_WINDOWS_DIR");
-    if (directory.empty()) {
-        // A relative XDG_CONFIG_HOME is invalid and ignored.
-        const std::string config = Environment("XDG_CONFIG_HOME");
-        if (!config.empty() && config.front() == '/') {
-            directory = config + "/gorvane";
-        } else if (const std::string home = Environment("HOME"); !home.empty()) {
-            directory = home + "/.config/gorvane";
-        }
-    }
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-    return directory;
+    return posix::WindowsDirectoryPath();
 }
 
 std::string SettingsFilePath(const std::string& name) {
@@ -155,7 +113,7 @@ std::vector<SettingsFile::Line> SettingsFile::Lines(const std::string& section) 
 bool SettingsFile::HasSection(const std::string& section) const {
     const auto document = profile::IniDocument::Parse(m_bytes);
     for (const std::string_view name : document.SectionNames())
-        if (EqualFolded(name, section)) return true;
+        if (text::EqualsFolded(name, section)) return true;
     return false;
 }
 
@@ -185,25 +143,22 @@ ResourceModuleChoice ChooseResourceModule(const std::string& libraryFile,
         return choice;
     }
     const std::string own = OwnModulePath(libraryFile);
-    const std::size_t slash = own.rfind('/');
-    auto candidate =
-        NormalizePath(own.substr(0, slash + 1) + resourceDir + "/" + own.substr(slash + 1));
-    if (!candidate) {
-        choice.why = "\"ResourceDir\" " + Quoted(resourceDir) + " gives no usable path";
-        return choice;
+    char szModule[platform::kPathBufferSize];
+    switch (FormLanguageModuleName(own.c_str(), resourceDir.c_str(), '/', szModule)) {
+        case LanguageModuleName::kFormed:
+            break;
+        case LanguageModuleName::kNoPath:
+            choice.why = "\"ResourceDir\" " + Quoted(resourceDir) + " gives no usable path";
+            return choice;
+        case LanguageModuleName::kOwnModule:
+            choice.why =
+                "\"ResourceDir\" " + Quoted(resourceDir) + " names the library's own directory";
+            return choice;
+        case LanguageModuleName::kNoExtension:
+            choice.why = "the module path has no file extension";
+            return choice;
     }
-    if (EqualFolded(*candidate, own)) {
-        choice.why =
-            "\"ResourceDir\" " + Quoted(resourceDir) + " names the library's own directory";
-        return choice;
-    }
-    const std::size_t dot = candidate->rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        choice.why = "the module path has no file extension";
-        return choice;
-    }
-    (*candidate)[dot - 1] = '_';
-    choice.candidate = posix::ResolvePathIgnoringCase(*candidate);
+    choice.candidate = posix::ResolvePathIgnoringCase(szModule);
     choice.bCandidateExists = IsRegularFile(choice.candidate);
     if (!choice.bCandidateExists) {
         choice.why = choice.candidate + " does not exist";

@@ -2,6 +2,7 @@
 // case folding, nearness of names, and lists for messages.
 #include <algorithm>
 
+#include "module/text.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -11,23 +12,22 @@ namespace {
 constexpr std::size_t kQuotedLimit = 60;
 }  // namespace
 
+// The library's own text services, so that the command folds and trims
+// exactly as the library does.
 bool IsTextSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return text::IsWhiteSpace(c);
 }
 
 char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text::FoldAscii(c);
 }
 
 bool EqualFolded(std::string_view first, std::string_view second) {
-    if (first.size() != second.size()) return false;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (FoldAscii(first[i]) != FoldAscii(second[i])) return false;
-    return true;
+    return text::EqualsFolded(first, second);
 }
 
 bool StartsFolded(std::string_view name, std::string_view prefix) {
-    return prefix.size() <= name.size() && EqualFolded(name.substr(0, prefix.size()), prefix);
+    return text::StartsWithFolded(name, prefix);
 }
 
 std::string_view Trimmed(std::string_view text) {
