@@ -95,7 +95,8 @@ std::string FieldForm(std::string name) {
         if (c == '_') c = ' ';
         const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (bLetter)
-            c = bInWord ? FoldAscii(c) : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = bInWord ? FoldAscii(c)
+                        : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         bInWord = bLetter;
     }
     return name;

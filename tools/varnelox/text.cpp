@@ -1,8 +1,9 @@
 // Small text helpers of the command: the library's white space and ASCII
 // case folding, nearness of names, and lists for messages.
+#include "module/text.h"
+
 #include <algorithm>
 
-#include "module/text.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
