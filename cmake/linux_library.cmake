@@ -1,17 +1,14 @@
 # libvarnelox.so: the logic with the Linux platform layer. Only the exports
 # and the host services are visible (default hidden visibility and a version
 # script).
-add_library(varnelox_posix OBJECT)
-target_link_libraries(varnelox_posix PUBLIC varnelox_logic ${CMAKE_DL_LIBS})
-add_subdirectory(platform/posix)
 
 # Logic and backend linked straight into a test program, for tests that
 # install fakes.
 add_library(varnelox_internal INTERFACE)
 target_sources(varnelox_internal INTERFACE
-  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_posix>
-  $<TARGET_OBJECTS:varnelox_frame_entry>)
-target_link_libraries(varnelox_internal INTERFACE varnelox_posix varnelox_logic)
+  $<TARGET_OBJECTS:varnelox_posix> $<TARGET_OBJECTS:varnelox_frame_entry>)
+target_link_libraries(varnelox_internal INTERFACE varnelox_logic varnelox_formats
+  varnelox_resources ${CMAKE_DL_LIBS})
 
 add_library(varnelox SHARED $<TARGET_OBJECTS:varnelox_frame_entry>)
 add_library(varnelox::varnelox ALIAS varnelox)

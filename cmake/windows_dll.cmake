@@ -8,18 +8,13 @@ enable_language(RC)
 # programs need no other DLL beside the system's.
 set(VARNELOX_STATIC_RUNTIME -static-libgcc -static-libstdc++ -static)
 
-add_library(varnelox_win32 OBJECT)
-target_link_libraries(varnelox_win32 PUBLIC varnelox_logic)
-add_subdirectory(platform/win32)
-
 # Logic and backend linked straight into a test program (with the resources,
 # so the program's own module serves as the library's): for tests that look
 # at module data or install a fake platform.
 add_library(varnelox_win32_internal INTERFACE)
 target_sources(varnelox_win32_internal INTERFACE
-  $<TARGET_OBJECTS:varnelox_logic> $<TARGET_OBJECTS:varnelox_win32>
-  ${VARNELOX_RC_SCRIPT})
-target_link_libraries(varnelox_win32_internal INTERFACE varnelox_win32 varnelox_logic)
+  $<TARGET_OBJECTS:varnelox_win32> ${VARNELOX_RC_SCRIPT})
+target_link_libraries(varnelox_win32_internal INTERFACE varnelox_logic varnelox_formats)
 target_link_options(varnelox_win32_internal INTERFACE ${VARNELOX_STATIC_RUNTIME})
 
 add_library(varnelox SHARED
@@ -59,6 +54,6 @@ if(VARNELOX_BUILD_TESTS)
   add_subdirectory(tests/windows)
 endif()
 
-if(VARNELOX_BUILD_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/windows/CMakeLists.txt)
+if(VARNELOX_BUILD_BENCH)
   add_subdirectory(bench/windows)
 endif()
