@@ -716,7 +716,7 @@ TEST_F(CommandTest, LanguageBuildMakesAModuleTheLibraryLoads) {
         ScopedWindowsDir scoped(windowsDir.Path());
         LibraryCopy library(libraryDir.Path());
         const HOTKEY hotkey{7, HKMOD_CTRL | HKMOD_ALT};
-        char szText[80];
+        char szText[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText), "Strg+Alt+Bild_ab")
             << format;
     }

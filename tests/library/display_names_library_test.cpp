@@ -8,6 +8,7 @@
 
 #include "formats/module_writer.h"
 #include "tests/support/language_modules.h"
+#include "tests/support/language_suite.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,60 +28,18 @@ const StringMap& EnglishNames() {
     return names;
 }
 
-StringMap GermanNames() {
-    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
-            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
-            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
-            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
-}
-
-// Rows in the order of the string ids 103 to 114.
-constexpr int16_t kRowOfId[] = {0, 1, 2, 3, 4, 5, 68, 69, 71, 6, 7, 70};
-
+// A suite whose library copy lies in lib/suite.
 class DisplayNamesTest : public ::testing::Test {
   protected:
-    DisplayNamesTest() : m_scoped(m_root.Path() / "windows") {
-        std::filesystem::create_directories(m_root.Path() / "windows");
-    }
-
-    LibraryCopy& Library() {
-        if (!m_library) m_library = std::make_unique<LibraryCopy>(m_root.Path() / "lib" / "suite");
-        return *m_library;
-    }
-
-    void SelectLanguage(const std::string& resourceDir) {
-        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
-                  "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=" + resourceDir + "\r\n");
-    }
-
+    LibraryCopy& Library() { return m_suite.Library(); }
+    void SelectLanguage(const std::string& resourceDir) { m_suite.SelectResourceDir(resourceDir); }
     void PlaceModule(const std::string& relativePath, ModuleFormat format, const StringMap& names) {
-        const std::filesystem::path path = m_root.Path() / "lib" / "suite" / relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::string error;
-        ASSERT_TRUE(langmodule::WriteModuleFile(path.string(), format, names, &error)) << error;
+        m_suite.PlaceModule(relativePath, format, names);
     }
+    std::string Text(HOTKEY hotkey) { return DisplayText(Library(), hotkey); }
+    StringMap ShownNames() { return testing::ShownNames(Library()); }
 
-    std::string Text(HOTKEY hotkey) {
-        char szBuffer[80];
-        return Library()->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer);
-    }
-
-    // The fifteen display names as the library shows them now.
-    StringMap ShownNames() {
-        StringMap shown;
-        shown[100] = Text({HKKEY_NONE, HKMOD_ALT});
-        shown[101] = Text({HKKEY_NONE, HKMOD_CTRL});
-        shown[102] = Text({HKKEY_NONE, HKMOD_SHIFT});
-        for (auto& [id, text] : shown) {
-            if (!text.empty()) text.pop_back();  // the "+" after a modifier
-        }
-        for (uint16_t id = 103; id <= 114; ++id) shown[id] = Text({kRowOfId[id - 103], 0});
-        return shown;
-    }
-
-    TempDir m_root;
-    ScopedWindowsDir m_scoped;
-    std::unique_ptr<LibraryCopy> m_library;
+    LanguageSuite m_suite{"lib/suite"};
 };
 
 TEST_F(DisplayNamesTest, WithoutSettingsTheLibrarysOwnEnglishNamesServe) {
@@ -89,16 +48,11 @@ TEST_F(DisplayNamesTest, WithoutSettingsTheLibrarysOwnEnglishNamesServe) {
 
 TEST_F(DisplayNamesTest, LanguageModulesOfBothFormatsServe) {
     for (ModuleFormat format : {ModuleFormat::kNe, ModuleFormat::kPe}) {
-        TempDir root;
-        ScopedWindowsDir scoped(root.Path());
-        WriteFile(root.Path() / "GORVANE.INI",
-                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=LANG\n");
-        const std::filesystem::path module = root.Path() / "lib" / "LANG" / "VARNELO_.DLL";
-        std::filesystem::create_directories(module.parent_path());
-        ASSERT_TRUE(langmodule::WriteModuleFile(module.string(), format, GermanNames()));
-        LibraryCopy library(root.Path() / "lib");
+        LanguageSuite suite;
+        suite.PlaceGermanModule(format);
+        const LibraryCopy& library = suite.Library();
         HOTKEY hotkey{0, HKMOD_CTRL | HKMOD_SHIFT};
-        char szBuffer[80];
+        char szBuffer[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "STRG+UMSCH+links")
             << (format == ModuleFormat::kNe ? "NE" : "PE");
         // The names loaded for one call serve the lookups of the next.
@@ -115,7 +69,7 @@ TEST_F(DisplayNamesTest, ModuleBuiltByTheWindowsResourceToolsServes) {
     for (const auto& [id, text] : GermanNames())
         script += "  " + std::to_string(id) + ", \"" + text + "\"\n";
     script += "END\n";
-    const std::filesystem::path dll = m_root.Path() / "lib" / "suite" / "LANG" / "VARNELO_.DLL";
+    const std::filesystem::path dll = m_suite.LibraryDir() / "LANG" / "VARNELO_.DLL";
     std::filesystem::create_directories(dll.parent_path());
     std::string log;
     ASSERT_TRUE(BuildWindresModule(*tools, script, dll, &log)) << log;
@@ -131,16 +85,13 @@ TEST_F(DisplayNamesTest, ModuleIsFoundWithoutRegardToCase) {
 
 TEST_F(DisplayNamesTest, ParentDirectorySettingsInEitherSeparator) {
     for (const char* setting : {"..\\LANG", "../LANG", "sub\\..\\..\\LANG\\."}) {
-        TempDir root;
-        ScopedWindowsDir scoped(root.Path());
-        WriteFile(root.Path() / "GORVANE.INI",
-                  std::string("[Languages]\nCurrent=Test\n[Test]\nResourceDir=") + setting + "\n");
-        const std::filesystem::path module = root.Path() / "LANG" / "VARNELO_.DLL";
-        std::filesystem::create_directories(module.parent_path());
-        ASSERT_TRUE(langmodule::WriteModuleFile(module.string(), ModuleFormat::kNe, GermanNames()));
-        LibraryCopy library(root.Path() / "lib");
+        LanguageSuite suite;
+        suite.SelectResourceDir(setting);
+        WriteLanguageModule(suite.Root() / "LANG" / "VARNELO_.DLL", ModuleFormat::kNe,
+                            GermanNames());
+        const LibraryCopy& library = suite.Library();
         HOTKEY hotkey{5, 0};
-        char szBuffer[80];
+        char szBuffer[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "pos1") << setting;
     }
 }
@@ -149,13 +100,12 @@ TEST_F(DisplayNamesTest, MissingOrBrokenModuleLeavesTheEnglishNames) {
     SelectLanguage("LANG");
     EXPECT_EQ(ShownNames(), EnglishNames()) << "no file";
 
-    TempDir root;
-    ScopedWindowsDir scoped(root.Path());
-    WriteFile(root.Path() / "GORVANE.INI", "[Languages]\nCurrent=Test\n[Test]\nResourceDir=LANG\n");
-    WriteFile(root.Path() / "lib" / "LANG" / "VARNELO_.DLL", "MZ this is no module at all");
-    LibraryCopy library(root.Path() / "lib");
+    LanguageSuite suite;
+    suite.SelectResourceDir("LANG");
+    WriteFile(suite.LibraryDir() / "LANG" / "VARNELO_.DLL", "MZ this is no module at all");
+    const LibraryCopy& library = suite.Library();
     HOTKEY hotkey{0, HKMOD_ALT};
-    char szBuffer[80];
+    char szBuffer[HOTKEYTEXT_BUFSIZE];
     EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "ALT+left");
 }
 

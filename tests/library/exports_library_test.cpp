@@ -14,6 +14,7 @@
 #include "formats/module_writer.h"
 #include "tests/support/describe.h"
 #include "tests/support/fake_dialog.h"
+#include "tests/support/language_suite.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,43 +55,21 @@ const char* Ordinal(uintptr_t nOrdinal) {
     return reinterpret_cast<const char*>(nOrdinal);
 }
 
-langmodule::StringMap GermanNames() {
-    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
-            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
-            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
-            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
-}
-
-// A suite under root: GORVANE.INI in root/windows selects German, whose
-// language module lies in root/lib/LANG, beside where the library's copy goes.
-void PlaceGermanSuite(const std::filesystem::path& root, langmodule::ModuleFormat format) {
-    std::filesystem::create_directories(root / "windows");
-    WriteFile(root / "windows" / "GORVANE.INI",
-              "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=LANG\n");
-    const std::filesystem::path module = root / "lib" / "LANG" / "VARNELO_.DLL";
-    std::filesystem::create_directories(module.parent_path());
-    std::string error;
-    EXPECT_TRUE(langmodule::WriteModuleFile(module.string(), format, GermanNames(), &error))
-        << error;
-}
-
 // A fresh copy of the library in a German suite.
 class ExportsTest : public ::testing::Test {
   protected:
-    ExportsTest() : m_scoped(WindowsDir()) {
-        PlaceGermanSuite(m_root.Path(), langmodule::ModuleFormat::kNe);
-        m_library = std::make_unique<LibraryCopy>(m_root.Path() / "lib");
+    ExportsTest() {
+        m_suite.PlaceGermanModule(langmodule::ModuleFormat::kNe);
+        m_suite.Library();
     }
 
-    std::filesystem::path WindowsDir() const { return m_root.Path() / "windows"; }
-    const LibraryCopy& Library() const { return *m_library; }
-    VARNELOXPROC Find(const char* lpszProcName) const {
+    std::filesystem::path WindowsDir() const { return m_suite.WindowsDir(); }
+    const LibraryCopy& Library() { return m_suite.Library(); }
+    VARNELOXPROC Find(const char* lpszProcName) {
         return Library()->VarneloxGetProcAddress(lpszProcName);
     }
 
-    TempDir m_root;
-    ScopedWindowsDir m_scoped;
-    std::unique_ptr<LibraryCopy> m_library;
+    LanguageSuite m_suite;
 };
 
 TEST_F(ExportsTest, EveryOrdinalReachesTheExportOfItsName) {
@@ -127,7 +106,7 @@ TEST_F(ExportsTest, TheReservedOrdinalReturnsZeroAndChangesNothing) {
 
     // Once the names are loaded: they stay loaded.
     HOTKEY hotkey{0, HKMOD_CTRL};
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     Library()->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText);
     EXPECT_EQ(pfnReserved(), 0);
     EXPECT_EQ(pfnReserved(), 0);
@@ -184,7 +163,7 @@ Exports ExportsByOrdinal(const LibraryCopy& library) {
 // dialog would: the transcript of every result and every text written back.
 std::vector<std::string> Session(const Exports& e, FakeDialog& dialog) {
     std::vector<std::string> log;
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     for (HOTKEY hotkey : {HOTKEY{0, HKMOD_CTRL | HKMOD_ALT}, HOTKEY{32, HKMOD_SHIFT},
                           HOTKEY{HKKEY_NONE, HKMOD_ALT}, HOTKEY{71, 0}}) {
         for (int16_t nDisplay : {HKNAMES_SETTINGS, HKNAMES_DISPLAY}) {
@@ -254,15 +233,14 @@ TEST(ExportsByOrdinalTest, ASessionByOrdinalGivesTheSameResultsAsByName) {
     std::vector<std::string> transcripts[2];
     std::string files[2];
     for (bool bByOrdinal : {false, true}) {
-        TempDir root;
-        ScopedWindowsDir scoped(root.Path() / "windows");
-        PlaceGermanSuite(root.Path(), langmodule::ModuleFormat::kPe);
-        LibraryCopy library(root.Path() / "lib");
+        LanguageSuite suite;
+        suite.PlaceGermanModule(langmodule::ModuleFormat::kPe);
+        const LibraryCopy& library = suite.Library();
         const Exports exports = bByOrdinal ? ExportsByOrdinal(library) : *library;
         FakeDialog dialog(exports.VarneloxSetDialogItems);
         transcripts[bByOrdinal] = Session(exports, dialog);
-        files[bByOrdinal] = ReadFile(root.Path() / "windows" / "BRIMOLAX.INI") + "|" +
-                            ReadFile(root.Path() / "windows" / "SELDRIN.INI");
+        files[bByOrdinal] = ReadFile(suite.WindowsDir() / "BRIMOLAX.INI") + "|" +
+                            ReadFile(suite.WindowsDir() / "SELDRIN.INI");
     }
     EXPECT_EQ(transcripts[1], transcripts[0]);
     EXPECT_EQ(files[1], files[0]);

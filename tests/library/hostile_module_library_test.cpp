@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/module_layout.h"
 #include "formats/module_writer.h"
+#include "formats/resource_strings.h"
+#include "tests/support/language_suite.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,13 +31,6 @@ StringMap EnglishNames() {
             {104, "right"},   {105, "down"},      {106, "up"},     {107, "end"},
             {108, "home"},    {109, "space"},     {110, "delete"}, {111, "undefined"},
             {112, "page_up"}, {113, "page_down"}, {114, "insert"}};
-}
-
-StringMap GermanNames() {
-    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
-            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
-            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
-            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
 }
 
 // A module image with little-endian field access.
@@ -147,48 +143,21 @@ PeLayout FindPe(const Image& image) {
 
 class HostileModuleTest : public ::testing::Test {
   protected:
-    HostileModuleTest() : m_scoped(m_root.Path() / "windows") {
-        std::filesystem::create_directories(m_root.Path() / "windows");
-    }
-
     void SelectResourceDir(const std::string& resourceDir) {
-        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
-                  "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=" + resourceDir + "\r\n");
+        m_suite.SelectResourceDir(resourceDir);
     }
 
-    // The library's file is <root>/<libraryDir>/VARNELOX.DLL.
-    LibraryCopy& Library() {
-        if (!m_library) m_library = std::make_unique<LibraryCopy>(m_root.Path() / m_libraryDir);
-        return *m_library;
-    }
+    // The library's file is <root>/lib/VARNELOX.DLL unless a test moves it.
+    LibraryCopy& Library() { return m_suite.Library(); }
 
     void PlaceImage(const std::filesystem::path& relative, const Image& image) {
-        WriteFile(m_root.Path() / relative, std::string(image.bytes.begin(), image.bytes.end()));
+        WriteFile(m_suite.Root() / relative, std::string(image.bytes.begin(), image.bytes.end()));
     }
 
-    std::string Text(HOTKEY hotkey) {
-        char szBuffer[80];
-        return Library()->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer);
-    }
+    std::string Text(HOTKEY hotkey) { return DisplayText(Library(), hotkey); }
+    StringMap ShownNames() { return testing::ShownNames(Library()); }
 
-    // The fifteen display names as the library shows them now.
-    StringMap ShownNames() {
-        constexpr int16_t kRowOfId[] = {0, 1, 2, 3, 4, 5, 68, 69, 71, 6, 7, 70};
-        StringMap shown;
-        const uint16_t modifiers[] = {HKMOD_ALT, HKMOD_CTRL, HKMOD_SHIFT};
-        for (uint16_t i = 0; i < 3; ++i) {
-            std::string text = Text({HKKEY_NONE, modifiers[i]});
-            if (!text.empty()) text.pop_back();  // the "+" after a modifier
-            shown[static_cast<uint16_t>(100 + i)] = text;
-        }
-        for (uint16_t id = 103; id <= 114; ++id) shown[id] = Text({kRowOfId[id - 103], 0});
-        return shown;
-    }
-
-    TempDir m_root;
-    ScopedWindowsDir m_scoped;
-    std::string m_libraryDir = "lib";
-    std::unique_ptr<LibraryCopy> m_library;
+    LanguageSuite m_suite;
 };
 
 struct BrokenModule {
@@ -264,17 +233,15 @@ std::vector<BrokenModule> BrokenModules() {
 TEST_F(HostileModuleTest, BrokenModulesLeaveTheEnglishNames) {
     for (const BrokenModule& broken : BrokenModules()) {
         SCOPED_TRACE(broken.lpszName);
-        TempDir root;
-        ScopedWindowsDir scoped(root.Path());
-        WriteFile(root.Path() / "GORVANE.INI",
-                  "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=LANG\r\n");
+        LanguageSuite suite;
+        suite.SelectResourceDir("LANG");
         Image image = Build(broken.format, GermanNames());
         broken.damage(image);
-        WriteFile(root.Path() / "lib" / "LANG" / "VARNELO_.DLL",
+        WriteFile(suite.LibraryDir() / "LANG" / "VARNELO_.DLL",
                   std::string(image.bytes.begin(), image.bytes.end()));
-        LibraryCopy library(root.Path() / "lib");
+        const LibraryCopy& library = suite.Library();
         HOTKEY hotkey{0, HKMOD_CTRL | HKMOD_SHIFT};
-        char szBuffer[80];
+        char szBuffer[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "CTRL+SHIFT+left");
     }
 }
@@ -282,16 +249,14 @@ TEST_F(HostileModuleTest, BrokenModulesLeaveTheEnglishNames) {
 TEST_F(HostileModuleTest, UnbrokenModulesOfTheSameKindServe) {
     // The damage above is what makes those modules fail, not their making.
     for (ModuleFormat format : {ModuleFormat::kNe, ModuleFormat::kPe}) {
-        TempDir root;
-        ScopedWindowsDir scoped(root.Path());
-        WriteFile(root.Path() / "GORVANE.INI",
-                  "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=LANG\r\n");
+        LanguageSuite suite;
+        suite.SelectResourceDir("LANG");
         const Image image = Build(format, GermanNames());
-        WriteFile(root.Path() / "lib" / "LANG" / "VARNELO_.DLL",
+        WriteFile(suite.LibraryDir() / "LANG" / "VARNELO_.DLL",
                   std::string(image.bytes.begin(), image.bytes.end()));
-        LibraryCopy library(root.Path() / "lib");
+        const LibraryCopy& library = suite.Library();
         HOTKEY hotkey{0, HKMOD_CTRL | HKMOD_SHIFT};
-        char szBuffer[80];
+        char szBuffer[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "STRG+UMSCH+links");
     }
 }
@@ -314,6 +279,42 @@ TEST_F(HostileModuleTest, PeTextOutsideWindows1252BecomesQuestionMarks) {
     SelectResourceDir("LANG");
     PlaceImage("lib/LANG/VARNELO_.DLL", image);
     EXPECT_EQ(Text({0, HKMOD_CTRL}), "????\x80\xe9+links");
+}
+
+// Each byte of a module inverted in turn: every call returns, and each name
+// shown is the module's as a reader takes it from the damaged file (cut to
+// what a name buffer holds, leading blanks of a key name skipped), or, where
+// the damage makes it no module, the library's own English name.
+StringMap NamesShownFrom(const Image& image) {
+    const std::optional<ResourceStrings> module = ResourceStrings::FromImage(image.bytes);
+    if (!module) return EnglishNames();
+    StringMap names;
+    for (uint16_t id = 100; id <= 114; ++id) {
+        const std::string* text = module->Find(id);
+        std::string name = text != nullptr ? text->substr(0, text->find('\0')) : "";
+        name = name.substr(0, KEYNAME_BUFSIZE - 1);
+        if (id > 102) name.erase(0, name.find_first_not_of(" \t\n\v\f\r"));
+        names[id] = name;
+    }
+    return names;
+}
+
+TEST_F(HostileModuleTest, EveryChangedByteGivesTheModulesNamesOrTheEnglishOnes) {
+    int nModule = 0;
+    for (ModuleFormat format : {ModuleFormat::kNe, ModuleFormat::kPe}) {
+        const Image image = Build(format, GermanNames());
+        for (std::size_t at = 0; at < image.bytes.size(); ++at, ++nModule) {
+            Image damaged = image;
+            damaged.bytes[at] = static_cast<std::uint8_t>(~damaged.bytes[at]);
+            // Two places in turn, so that each setting is a change and the
+            // module is read afresh.
+            const std::string dir = nModule % 2 == 0 ? "A" : "B";
+            PlaceImage("lib/" + dir + "/VARNELO_.DLL", damaged);
+            SelectResourceDir(dir);
+            ASSERT_EQ(ShownNames(), NamesShownFrom(damaged))
+                << (format == ModuleFormat::kNe ? "NE" : "PE") << ", byte " << at;
+        }
+    }
 }
 
 // --- "ResourceDir" settings that point anywhere ---------------------------
@@ -339,7 +340,7 @@ TEST_F(HostileModuleTest, ResourceDirOfTheRootIsTheLibrarysOwnDirectory) {
 }
 
 TEST_F(HostileModuleTest, ResourceDirClimbingUpThreeDirectories) {
-    m_libraryDir = "a/b/c/lib";
+    m_suite.SetLibraryDir("a/b/c/lib");
     PlaceImage("a/VARNELO_.DLL", Build(ModuleFormat::kNe, GermanNames()));
     SelectResourceDir("..\\..\\..");
     EXPECT_EQ(ShownNames(), GermanNames());
@@ -355,21 +356,19 @@ TEST_F(HostileModuleTest, ResourceDirClimbingAboveTheRootLeavesTheEnglishNames) 
 TEST_F(HostileModuleTest, AbsoluteResourceDirIsTakenBelowTheLibrarysDirectory) {
     // The setting is always relative to the library's directory: an absolute
     // path names a directory below it, not the place it names on its own.
-    const std::filesystem::path elsewhere = m_root.Path() / "elsewhere";
+    const std::filesystem::path elsewhere = m_suite.Root() / "elsewhere";
     PlaceImage("elsewhere/VARNELO_.DLL", Build(ModuleFormat::kNe, GermanNames()));
     SelectResourceDir(elsewhere.string());
     EXPECT_EQ(ShownNames(), EnglishNames()) << "a module at the absolute place is not used";
 
-    TempDir root;
-    ScopedWindowsDir scoped(root.Path());
-    WriteFile(root.Path() / "GORVANE.INI", "[Languages]\r\nCurrent=Test\r\n[Test]\r\nResourceDir=" +
-                                               elsewhere.string() + "\r\n");
+    LanguageSuite suite;
+    suite.SelectResourceDir(elsewhere.string());
     const Image image = Build(ModuleFormat::kNe, GermanNames());
-    WriteFile(root.Path() / "lib" / elsewhere.relative_path() / "VARNELO_.DLL",
+    WriteFile(suite.LibraryDir() / elsewhere.relative_path() / "VARNELO_.DLL",
               std::string(image.bytes.begin(), image.bytes.end()));
-    LibraryCopy library(root.Path() / "lib");
+    const LibraryCopy& library = suite.Library();
     HOTKEY hotkey{5, 0};
-    char szBuffer[80];
+    char szBuffer[HOTKEYTEXT_BUFSIZE];
     EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "pos1")
         << "the module below the library's directory is";
 }

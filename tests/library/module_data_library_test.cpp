@@ -15,18 +15,12 @@
 
 #include "formats/module_writer.h"
 #include "tests/support/fake_dialog.h"
+#include "tests/support/language_suite.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
 namespace varnelox::testing {
 namespace {
-
-langmodule::StringMap GermanNames() {
-    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
-            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
-            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
-            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
-}
 
 // Another client's own handle on a library file that is already open.
 class ClientHandle {
@@ -61,19 +55,9 @@ using HotkeyToStringFn = char* VARNELOXAPI(const HOTKEY*, int16_t, char*);
 // goes.
 class ModuleDataTest : public ::testing::Test {
   protected:
-    ModuleDataTest() : m_scoped(m_root.Path() / "windows") {
-        std::filesystem::create_directories(m_root.Path() / "windows");
-        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
-                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=LANG\n");
-        const std::filesystem::path module = LibraryDir() / "LANG" / "VARNELO_.DLL";
-        std::filesystem::create_directories(module.parent_path());
-        std::string error;
-        EXPECT_TRUE(langmodule::WriteModuleFile(module.string(), langmodule::ModuleFormat::kPe,
-                                                GermanNames(), &error))
-            << error;
-    }
+    ModuleDataTest() { m_suite.PlaceGermanModule(langmodule::ModuleFormat::kPe); }
 
-    std::filesystem::path LibraryDir() const { return m_root.Path() / "lib"; }
+    std::filesystem::path LibraryDir() const { return m_suite.LibraryDir(); }
     std::filesystem::path LibraryFile() const { return LibraryDir() / "libvarnelox.so"; }
 
     // The display-naming lookup, which reads the name buffers as they are.
@@ -82,8 +66,7 @@ class ModuleDataTest : public ::testing::Test {
         return pfnLookup(writable.data(), HKNAMES_DISPLAY);
     }
 
-    TempDir m_root;
-    ScopedWindowsDir m_scoped;
+    LanguageSuite m_suite;
 };
 
 TEST_F(ModuleDataTest, TwoClientsOfOneFileShareTheDisplayNames) {
@@ -101,7 +84,7 @@ TEST_F(ModuleDataTest, TwoClientsOfOneFileShareTheDisplayNames) {
 
     // The first client's text conversion loads them, also in settings names.
     HOTKEY hotkey{0, HKMOD_CTRL};
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     EXPECT_STREQ(first->HOTKEYTOSTRING(&hotkey, HKNAMES_SETTINGS, szText), "CTRL+left_arrow");
     EXPECT_EQ(LookupDisplayName(pfnSecondLookup, "links"), 0);
     EXPECT_EQ(LookupDisplayName(pfnSecondLookup, "bild_ab"), 7);
@@ -116,7 +99,7 @@ TEST_F(ModuleDataTest, ClientsOnOtherThreadsShareTheDisplayNames) {
     std::string shown;
     std::thread([&] {
         HOTKEY hotkey{1, HKMOD_ALT};
-        char szText[80];
+        char szText[HOTKEYTEXT_BUFSIZE];
         shown = library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText);
     }).join();
     EXPECT_EQ(shown, "ALT+rechts");
@@ -125,7 +108,7 @@ TEST_F(ModuleDataTest, ClientsOnOtherThreadsShareTheDisplayNames) {
     EXPECT_EQ(nFound, 1);
 
     // A refresh made on one thread for a new setting serves the others.
-    WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
+    WriteFile(m_suite.WindowsDir() / "GORVANE.INI",
               "[Languages]\nCurrent=English\n[English]\nResourceDir=.\n");
     std::thread([&] {
         std::string text = "ctrl+left";
@@ -159,7 +142,7 @@ std::vector<FirstCall> FirstCalls() {
         {"HOTKEYTOSTRING",
          [](const Exports& e) {
              const HOTKEY hotkey{2, HKMOD_SHIFT};
-             char szText[80];
+             char szText[HOTKEYTEXT_BUFSIZE];
              EXPECT_STREQ(e.HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText), "UMSCH+runter");
          }},
         {"EMPTYSELDRINHOTKEYSET",
@@ -249,19 +232,19 @@ std::vector<FirstCall> FirstCalls() {
 TEST_F(ModuleDataTest, TheLoadRoutineHasRunBeforeWhicheverExportComesFirst) {
     for (const FirstCall& first : FirstCalls()) {
         SCOPED_TRACE(first.lpszName);
-        std::filesystem::remove(m_root.Path() / "windows" / "BRIMOLAX.INI");
-        std::filesystem::remove(m_root.Path() / "windows" / "SELDRIN.INI");
+        std::filesystem::remove(m_suite.WindowsDir() / "BRIMOLAX.INI");
+        std::filesystem::remove(m_suite.WindowsDir() / "SELDRIN.INI");
         LibraryCopy library(LibraryDir());
         first.call(*library);
         const HOTKEY hotkey{0, HKMOD_CTRL | HKMOD_ALT};
-        char szText[80];
+        char szText[HOTKEYTEXT_BUFSIZE];
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText), "STRG+ALT+links");
         // The English names of the library's own resources, for a language
         // without a module of its own.
-        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
+        WriteFile(m_suite.WindowsDir() / "GORVANE.INI",
                   "[Languages]\nCurrent=English\n[English]\nResourceDir=.\n");
         EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText), "CTRL+ALT+left");
-        WriteFile(m_root.Path() / "windows" / "GORVANE.INI",
+        WriteFile(m_suite.WindowsDir() / "GORVANE.INI",
                   "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=LANG\n");
     }
 }
@@ -270,7 +253,7 @@ TEST_F(ModuleDataTest, TheExitRoutineCanBeCalledAtAnyTime) {
     LibraryCopy library(LibraryDir());
     EXPECT_EQ(library->WEP(0), 1) << "before anything was loaded";
     HOTKEY hotkey{0, HKMOD_CTRL};
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText);
     for (int16_t nExitType : {0, 1, 0}) EXPECT_EQ(library->WEP(nExitType), 1);
     // The loaded names stay; the library goes on working.
@@ -282,7 +265,7 @@ TEST_F(ModuleDataTest, UnloadingEndsTheModuleDataAndReloadingStartsItAfresh) {
     auto library = std::make_unique<LibraryCopy>(LibraryDir());
     ClientHandle holder(LibraryFile());
     HOTKEY hotkey{0, HKMOD_CTRL};
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     (*library)->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText);
     library.reset();  // the holder keeps the library loaded
     auto* pfnLookup = holder.Get<LookupKeyNameFn>("LOOKUPKEYNAME");

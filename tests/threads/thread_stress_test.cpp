@@ -27,6 +27,7 @@
 
 #include "formats/module_writer.h"
 #include "tests/support/describe.h"
+#include "tests/support/language_suite.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,13 +44,6 @@ int Rounds() {
         if (nRounds > 0) return nRounds;
     }
     return kDefaultRounds;
-}
-
-langmodule::StringMap GermanNames() {
-    return {{100, "ALT"},      {101, "STRG"},    {102, "UMSCH"}, {103, "links"},
-            {104, "rechts"},   {105, "runter"},  {106, "hoch"},  {107, "ende"},
-            {108, "pos1"},     {109, "leer"},    {110, "entf"},  {111, "unbelegt"},
-            {112, "bild_auf"}, {113, "bild_ab"}, {114, "einfg"}};
 }
 
 const Exports* g_pExports = nullptr;
@@ -155,11 +149,7 @@ class ThreadStressTest : public ::testing::Test {
         std::filesystem::create_directories(WindowsDir());
         for (auto [dir, format] : {std::pair{"DE_NE", langmodule::ModuleFormat::kNe},
                                    std::pair{"DE_PE", langmodule::ModuleFormat::kPe}}) {
-            const std::filesystem::path module = LibraryDir() / dir / "VARNELO_.DLL";
-            std::filesystem::create_directories(module.parent_path());
-            std::string error;
-            EXPECT_TRUE(langmodule::WriteModuleFile(module.string(), format, GermanNames(), &error))
-                << error;
+            WriteLanguageModule(LibraryDir() / dir / "VARNELO_.DLL", format, GermanNames());
         }
         SelectLanguageModule("DE_NE");
         m_library = std::make_unique<LibraryCopy>(LibraryDir());
@@ -205,7 +195,7 @@ std::vector<Call> ThreadStressTest::Calls() {
     for (int16_t nDisplay : {HKNAMES_SETTINGS, HKNAMES_DISPLAY}) {
         add("HOTKEYTOSTRING " + std::to_string(nDisplay), [&e, nDisplay](int) {
             std::string text;
-            char szBuffer[80];
+            char szBuffer[HOTKEYTEXT_BUFSIZE];
             for (int16_t nKey = HKKEY_NONE; nKey < KEYNAME_COUNT; ++nKey) {
                 for (uint16_t wModifiers : {0, HKMOD_CTRL, HKMOD_ALT | HKMOD_SHIFT, 7}) {
                     const HOTKEY hotkey{nKey, wModifiers};

@@ -18,7 +18,7 @@ constexpr int16_t kSettings = HKNAMES_SETTINGS;
 constexpr int16_t kDisplay = HKNAMES_DISPLAY;
 
 std::string ToText(HOTKEY hotkey, int16_t nDisplay) {
-    char szBuffer[80];
+    char szBuffer[HOTKEYTEXT_BUFSIZE];
     std::memset(szBuffer, 'x', sizeof szBuffer);
     return HOTKEYTOSTRING(&hotkey, nDisplay, szBuffer);
 }

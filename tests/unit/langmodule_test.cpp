@@ -436,13 +436,22 @@ TEST(LanguageModuleReader, EveryTruncationIsRefusedOrReadWhole) {
 }
 
 TEST(LanguageModuleReader, SurvivesEveryByteChanged) {
-    // Each header and table byte set to 0xFF in turn: refused or read, never a crash.
+    // Each byte inverted in turn: the module is refused or read, and a module
+    // that is read gives each of its strings the same way by id as in the
+    // whole table. (What the library then shows is tested against the real
+    // library: HostileModuleTest.EveryChangedByteGivesTheModulesNamesOrTheEnglishOnes.)
     for (const Flavour& flavour : kFlavours) {
         const Image image = Build(flavour.format, TwoBlocks(), flavour.kind);
         for (std::size_t at = 0; at < image.size(); ++at) {
             Image damaged = image;
             damaged[at] = static_cast<std::uint8_t>(~damaged[at]);
-            (void)ResourceStrings::FromImage(damaged);
+            const std::optional<ResourceStrings> module = ResourceStrings::FromImage(damaged);
+            if (!module) continue;
+            for (const auto& [id, text] : module->All()) {
+                const std::string* found = module->Find(id);
+                EXPECT_EQ(found != nullptr ? *found : std::string(), text)
+                    << flavour.name << ", byte " << at << ", id " << id;
+            }
         }
     }
 }

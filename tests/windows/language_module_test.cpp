@@ -32,7 +32,7 @@ class LanguageModuleTest : public ::testing::TestWithParam<ModuleFormat> {
                                    std::filesystem::copy_options::overwrite_existing);
         VarneloxDll dll(library);
         if (dll.Handle() == nullptr) return "<not loaded>";
-        char szText[80];
+        char szText[HOTKEYTEXT_BUFSIZE];
         return VARNELOX_DLL_EXPORT(dll, HOTKEYTOSTRING)(&hotkey, HKNAMES_DISPLAY, szText);
     }
 
@@ -89,7 +89,7 @@ TEST(LanguageModuleFile, ThatIsNoModuleLeavesTheLibrarysOwnNames) {
     VarneloxDll dll(root.Path() / "VARNELOX.DLL");
     ASSERT_NE(dll.Handle(), nullptr);
     const HOTKEY hotkey = {0, HKMOD_ALT};
-    char szText[80];
+    char szText[HOTKEYTEXT_BUFSIZE];
     EXPECT_STREQ(VARNELOX_DLL_EXPORT(dll, HOTKEYTOSTRING)(&hotkey, HKNAMES_DISPLAY, szText),
                  "ALT+left");
 }
