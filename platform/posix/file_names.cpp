@@ -6,20 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "module/text.h"
+
 namespace varnelox::posix {
 
 namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view first, std::string_view second) {
-    if (first.size() != second.size()) return false;
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        char a = first[i], b = second[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
 
 std::vector<std::string> SplitComponents(const std::string& path) {
     std::vector<std::string> components;
@@ -50,7 +41,7 @@ std::string FindEntryIgnoringCase(const std::string& directory, const std::strin
     std::string best;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view candidate(entry->d_name);
-        if (EqualIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
+        if (text::EqualsFolded(candidate, name) && (best.empty() || candidate < best))
             best = std::string(candidate);
     }
     closedir(dir);

@@ -19,6 +19,7 @@
 
 #include "formats/ini_document.h"
 #include "formats/profile_calls.h"
+#include "module/text.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/settings_directory.h"
@@ -70,8 +71,7 @@ std::string BaseNameOf(const std::string& path) {
 }
 
 std::string LowerCaseAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : text) c = text::FoldAscii(c);
     return text;
 }
 
