@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "module/text.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
