@@ -4,20 +4,38 @@
 
 namespace varnelox::posix {
 
+namespace {
+bool IsSet(const char* lpszValue) {
+    return lpszValue != nullptr && *lpszValue != '\0';
+}
+}  // namespace
+
+WindowsDirectorySource WindowsDirectorySourceFrom(const char* lpszWindowsDir,
+                                                  const char* lpszConfigHome,
+                                                  const char* lpszHome) {
+    if (IsSet(lpszWindowsDir)) return WindowsDirectorySource::kWindowsDir;
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    if (IsSet(lpszConfigHome) && lpszConfigHome[0] == '/')
+        return WindowsDirectorySource::kConfigHome;
+    if (IsSet(lpszHome)) return WindowsDirectorySource::kHome;
+    return WindowsDirectorySource::kNone;
+}
+
 std::string WindowsDirectoryFrom(const char* lpszWindowsDir, const char* lpszConfigHome,
                                  const char* lpszHome) {
-    auto text = [](const char* lpsz) {
-        return lpsz != nullptr ? std::string(lpsz) : std::string();
-    };
-    std::string directory = text(lpszWindowsDir);
-    if (directory.empty()) {
-        const std::string config = text(lpszConfigHome);
-        if (!config.empty() && config.front() == '/') {
-            directory = config + "/gorvane";
-        } else {
-            const std::string home = text(lpszHome);
-            if (!home.empty()) directory = home + "/.config/gorvane";
-        }
+    std::string directory;
+    switch (WindowsDirectorySourceFrom(lpszWindowsDir, lpszConfigHome, lpszHome)) {
+        case WindowsDirectorySource::kWindowsDir:
+            directory = lpszWindowsDir;
+            break;
+        case WindowsDirectorySource::kConfigHome:
+            directory = std::string(lpszConfigHome) + "/gorvane";
+            break;
+        case WindowsDirectorySource::kHome:
+            directory = std::string(lpszHome) + "/.config/gorvane";
+            break;
+        case WindowsDirectorySource::kNone:
+            break;
     }
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     return directory;
@@ -26,6 +44,11 @@ std::string WindowsDirectoryFrom(const char* lpszWindowsDir, const char* lpszCon
 std::string WindowsDirectoryPath() {
     return WindowsDirectoryFrom(std::getenv("VARNELOX_WINDOWS_DIR"), std::getenv("XDG_CONFIG_HOME"),
                                 std::getenv("HOME"));
+}
+
+WindowsDirectorySource WindowsDirectoryPathSource() {
+    return WindowsDirectorySourceFrom(std::getenv("VARNELOX_WINDOWS_DIR"),
+                                      std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace varnelox::posix

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "platform/posix/settings_directory.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -25,10 +26,15 @@ struct Overview {
 constexpr long long kShowJsonFormatVersion = 1;
 
 std::string DirectorySource() {
-    if (const char* v = std::getenv("VARNELOX_WINDOWS_DIR"); v != nullptr && *v != '\0')
-        return "$VARNELOX_WINDOWS_DIR";
-    if (const char* v = std::getenv("XDG_CONFIG_HOME"); v != nullptr && *v == '/')
-        return "$XDG_CONFIG_HOME/gorvane";
+    switch (posix::WindowsDirectoryPathSource()) {
+        case posix::WindowsDirectorySource::kWindowsDir:
+            return "$VARNELOX_WINDOWS_DIR";
+        case posix::WindowsDirectorySource::kConfigHome:
+            return "$XDG_CONFIG_HOME/gorvane";
+        case posix::WindowsDirectorySource::kHome:
+        case posix::WindowsDirectorySource::kNone:
+            break;
+    }
     return "~/.config/gorvane";
 }
 
