@@ -28,8 +28,11 @@ set(allowed_module/frame/
 set(allowed_dialog/ dialog/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkey_sets/ hotkey_sets/ display_names/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkeys/ hotkeys/ display_names/ module/ platform/platform.h varnelox.h)
-# The refresh reads the key table, whose header includes nothing of display_names/.
-set(allowed_display_names/ display_names/ hotkeys/key_name_table.h hotkeys/key_table.h module/
+# The refresh reads the key table and rebuilds its lookup index, whose headers
+# include nothing of display_names/.
+set(VARNELOX_KEY_TABLE_HEADERS hotkeys/key_name_table.h hotkeys/key_table.h
+  hotkeys/key_name_index.h hotkeys/hotkey_tokens.h)
+set(allowed_display_names/ display_names/ ${VARNELOX_KEY_TABLE_HEADERS} module/
   platform/platform.h varnelox.h)
 set(allowed_module/ module/ platform/platform.h varnelox.h)
 set(allowed_platform/ platform/platform.h platform/language_modules.h module/text.h formats/
@@ -54,10 +57,10 @@ list(APPEND allowed_tools/varnelox/ ${VARNELOX_PURE_HEADERS})
 set(allowed_pure ${VARNELOX_PURE_HEADERS} platform/platform.h varnelox.h)
 
 # The rules that the table cannot say by folder: the frame is included by
-# nobody outside it, and the key table's header by nothing of display_names/.
+# nobody outside it, and the key table's headers include nothing of display_names/.
 set(VARNELOX_FRAME module/frame/)
 set(VARNELOX_SYSTEM_HEADERS include/ platform/posix/ platform/win32/ tools/varnelox/)
-set(VARNELOX_KEY_TABLE_HEADER hotkeys/key_name_table.h)
+
 
 function(folder_of path out)
   set(best "")
@@ -115,7 +118,7 @@ macro(check_include file row folder line)
     if(into_frame AND NOT row STREQUAL VARNELOX_FRAME)
       set(ok FALSE)
     endif()
-    if(file STREQUAL VARNELOX_KEY_TABLE_HEADER)
+    if(file IN_LIST VARNELOX_KEY_TABLE_HEADERS)
       starts_with("${target}" "display_names/" into_display_names)
       if(into_display_names)
         set(who "the key table's header")
