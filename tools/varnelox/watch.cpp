@@ -112,25 +112,32 @@ struct LastLines {
     std::string panZoom, modeSwitch, language;
 };
 
-void PrintIfNew(const std::string& line, std::string& last) {
+// A text line is the library's Windows-1252, shown in the terminal's
+// encoding; a JSON line is UTF-8 already.
+void PrintIfNew(const std::string& line, bool bJson, std::string& last) {
     if (line == last) return;
     last = line;
-    std::fputs(line.c_str(), stdout);
+    if (bJson)
+        PrintUtf8(line);
+    else
+        Print(line);
 }
 
 // One line for each change reported, in the order of the bits.
 void PrintChanges(std::uint32_t dwChanged, bool bJson, LastLines& last) {
     if ((dwChanged & VARNELOX_CHANGED_PANZOOM) != 0) {
         const PanZoomState state = ReadPanZoomState();
-        PrintIfNew(bJson ? PanZoomJson(state) : PanZoomLine(state) + "\n", last.panZoom);
+        PrintIfNew(bJson ? PanZoomJson(state) : PanZoomLine(state) + "\n", bJson, last.panZoom);
     }
     if ((dwChanged & VARNELOX_CHANGED_MODESWITCH) != 0) {
         const ModeSwitchState state = ReadModeSwitchState();
-        PrintIfNew(bJson ? ModeSwitchJson(state) : ModeSwitchLine(state) + "\n", last.modeSwitch);
+        PrintIfNew(bJson ? ModeSwitchJson(state) : ModeSwitchLine(state) + "\n", bJson,
+                   last.modeSwitch);
     }
     if ((dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0) {
         const LanguageSetting setting = ReadLanguageSetting();
-        PrintIfNew(bJson ? LanguageJson(setting) : LanguageLine(setting) + "\n", last.language);
+        PrintIfNew(bJson ? LanguageJson(setting) : LanguageLine(setting) + "\n", bJson,
+                   last.language);
     }
     // A reader at the other end of a pipe sees each change as it comes.
     std::fflush(stdout);
