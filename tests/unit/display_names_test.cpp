@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "module/module_data.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "varnelox.h"
 
 namespace varnelox {
@@ -142,6 +144,37 @@ TEST_F(ResourceModuleTest, LanguageModuleIsLoadedAndFreedWithinTheRefresh) {
     EXPECT_EQ(g_counts.loadLibrary, 2);
     EXPECT_EQ(WEP(0), 1);
     EXPECT_EQ(g_counts.freeLibrary, 2) << "nothing left for the exit routine to free";
+}
+
+// With the Linux settings service, a refresh skips its two reads while the
+// service reports the suite settings unchanged, and still sees every change.
+TEST_F(ResourceModuleTest, UnchangedSettingsAreNotReadAgainYetChangesAreSeen) {
+    EXPECT_EQ(platform::Api().GetProfileRevision(kSuiteIniName), 0u)
+        << "a table that reads settings otherwise learns nothing";
+    m_services->GetPrivateProfileString = platform::NativeServices().GetPrivateProfileString;
+    m_services->GetWindowsDirectory = platform::NativeServices().GetWindowsDirectory;
+    auto setting = [&](const std::string& resourceDir) {
+        testing::WriteFile(
+            WindowsFile(kSuiteIniName),
+            "[Languages]\r\nCurrent=de\r\n[de]\r\nResourceDir=" + resourceDir + "\r\n");
+    };
+    setting("LANG");
+    EXPECT_EQ(Refresh(), "fake101+fake103");
+    EXPECT_NE(g_ModuleData.SuiteIniRevision, 0u);
+    Refresh();
+    setting("lang");
+    Refresh();
+    EXPECT_EQ(g_counts.loadLibrary, 1) << "unchanged, then changed only in letter case";
+    setting("OTHER");
+    Refresh();
+    EXPECT_EQ(g_counts.lastLoaded, "/opt/suite/bin/OTHER/VARNELO_.DLL");
+    // The record of the loaded setting changed behind the refresh's back: the
+    // unchanged file does not hide that.
+    g_ModuleData.LoadedResourceDir[0] = '\0';
+    Refresh();
+    EXPECT_EQ(g_counts.loadLibrary, 3);
+    std::filesystem::remove(WindowsFile(kSuiteIniName));
+    EXPECT_EQ(Refresh(), "own101+own103");
 }
 
 TEST_F(ResourceModuleTest, FailuresLeaveTheLibrarysOwnModule) {

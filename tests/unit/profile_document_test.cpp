@@ -158,6 +158,29 @@ TEST(ProfileDocumentEdits, RewrittenSectionListsInWriteOrder) {
     EXPECT_EQ(document.Serialize(), "[t]\nx=1\n[s]\nfirst=1\nsecond=1\nthird=1\n");
 }
 
+TEST(ProfileDocumentRevision, MovesOnWithEveryChangeAndOnlyThen) {
+    IniDocument document = IniDocument::Parse("[Keys]\nA=1\n");
+    const std::uint64_t first = document.Revision();
+    EXPECT_NE(first, kNoDocumentRevision);
+    EXPECT_EQ(IniDocument(document).Revision(), first) << "a copy reads alike";
+    EXPECT_NE(IniDocument::Parse("[Keys]\nA=1\n").Revision(), first) << "another document";
+    EXPECT_NE(IniDocument().Revision(), first);
+    document.FindValue("Keys", "A");
+    EXPECT_FALSE(document.DeleteKey("Keys", "missing"));
+    EXPECT_EQ(document.Revision(), first) << "reads and deletes of nothing change nothing";
+    std::uint64_t last = first;
+    auto expectMovedOn = [&](const char* what) {
+        EXPECT_NE(document.Revision(), last) << what;
+        last = document.Revision();
+    };
+    document.SetValue("Keys", "A", "2");
+    expectMovedOn("set");
+    EXPECT_TRUE(document.DeleteKey("Keys", "A"));
+    expectMovedOn("key deleted");
+    EXPECT_TRUE(document.DeleteSection("Keys"));
+    expectMovedOn("section deleted");
+}
+
 TEST(ProfileDocumentCanStore, RefusesWhatWouldNotReadBack) {
     EXPECT_TRUE(IniDocument::CanStore("AssignableKeys", "CTRL+ A", "640,480,800,600,1"));
     EXPECT_TRUE(IniDocument::CanStore("s", "k", ""));
