@@ -34,18 +34,6 @@ constexpr int kMostTokens = 4;
 
 platform::Services g_services;
 
-// A compare that folds the letters of Latin-1 as well as A to Z.
-int CompareFoldingLatin1(const char* lpszFirst, const char* lpszSecond) {
-    auto fold = [](unsigned char c) -> unsigned char {
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-        return c;
-    };
-    for (;; ++lpszFirst, ++lpszSecond) {
-        const unsigned char a = fold(*lpszFirst), b = fold(*lpszSecond);
-        if (a != b || a == 0) return a - b;
-    }
-}
-
 const testing::LookupFunctions& Tested() {
     static const testing::LookupFunctions tested = std::getenv("VARNELOX_FUZZ_PLANT_LOOKUP_FAULT")
                                                        ? testing::PlantedLookups()
@@ -59,7 +47,8 @@ void ChooseCompare(FuzzedDataProvider& input) {
         platform::InstallServices(&g_services);
     }
     const bool bFoldsMore = input.ConsumeBool();
-    g_services.lstrcmpi = bFoldsMore ? &CompareFoldingLatin1 : platform::NativeServices().lstrcmpi;
+    g_services.lstrcmpi =
+        bFoldsMore ? &testing::CompareFoldingLatin1 : platform::NativeServices().lstrcmpi;
     g_services.bCompareFoldsAsciiOnly = !bFoldsMore;
 }
 

@@ -94,6 +94,18 @@ inline void SetDisplayNames(const DisplayNames& names) {
         if (row.lpszDisplayName != nullptr) put(row.lpszDisplayName, names.keys[next++]);
 }
 
+// A system compare that folds more than A to Z: the letters of Latin-1 too.
+inline int CompareFoldingLatin1(const char* lpszFirst, const char* lpszSecond) {
+    auto fold = [](unsigned char c) -> unsigned char {
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+        return c;
+    };
+    for (;; ++lpszFirst, ++lpszSecond) {
+        const unsigned char a = fold(*lpszFirst), b = fold(*lpszSecond);
+        if (a != b || a == 0) return a - b;
+    }
+}
+
 // A plant for showing that the checks find a fault at the limits: the
 // library's lookup, except that a name no row gives is then looked for as an
 // abbreviation in every row, past the first empty name too.

@@ -108,19 +108,6 @@ std::string TokenSoup(std::mt19937& random, const std::vector<std::string>& toke
     return text;
 }
 
-// Folds A to Z and the letters of Latin-1 as well, and compares the texts
-// with that: a system compare that is more than A to Z.
-int CompareFoldingLatin1(const char* lpszFirst, const char* lpszSecond) {
-    auto fold = [](unsigned char c) -> unsigned char {
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-        return c;
-    };
-    for (;; ++lpszFirst, ++lpszSecond) {
-        const unsigned char a = fold(*lpszFirst), b = fold(*lpszSecond);
-        if (a != b || a == 0) return a - b;
-    }
-}
-
 class KeyNameIndexTest : public ModuleTest {
   protected:
     // Every token and soup in both namings; the first difference fails.
