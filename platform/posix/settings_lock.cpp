@@ -1,18 +1,16 @@
 #include "platform/posix/settings_lock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <system_error>
+#include <csignal>
 #include <thread>
-#include <utility>
 
 namespace varnelox::posix {
 
@@ -27,6 +25,10 @@ constexpr uid_t kRoot = 0;
 // soon after it is free.
 constexpr std::chrono::microseconds kFirstRetryPause{50};
 constexpr std::chrono::microseconds kLongestRetryPause{5000};
+
+// What the waiting child reports.
+constexpr char kLockTaken = 'y';
+constexpr char kLockFailed = 'n';
 
 // The lock file's mode: the write permissions of the settings file (its owner
 // always among them), nothing else. Whoever may write the settings file may
@@ -75,72 +77,75 @@ LockResult PollForLock(int fd, std::chrono::steady_clock::time_point deadline) {
     }
 }
 
-// A wait for the lock that blocks in flock on a thread of its own: the system
-// queues it with the other writers and hands it the lock when it is free,
-// where polling could miss every free moment between the writes of a busy
-// writer. The caller waits for that thread at most the bound. A wait given up
-// on keeps its duplicate of the descriptor (the same open file, so the same
-// lock) and lets the lock go as soon as it gets it.
-struct BlockingWait {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool bFinished = false;
-    bool bHeld = false;
-    bool bGivenUp = false;
-};
+// Milliseconds from now to the deadline, rounded up, at least 0.
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
 
-// Lock files (device, inode) for which a given-up wait still blocks: no second
-// thread is left waiting on the same holder; a caller polls instead.
-using FileKey = std::pair<dev_t, ino_t>;
-std::mutex g_givenUpMutex;
-std::set<FileKey> g_givenUp;
-
-void WaitBlocking(const std::shared_ptr<BlockingWait>& wait, int waitFd, FileKey key) {
-    int result;
-    do result = flock(waitFd, LOCK_EX);
+// The child's part of WaitInChild: raw system calls only, since the child of a
+// process with other threads may use nothing that another thread could have
+// held at the fork.
+[[noreturn]] void BlockForLockAndReport(int fd, int reportFd) {
+    long result;
+    do result = syscall(SYS_flock, fd, LOCK_EX);
     while (result != 0 && errno == EINTR);
-    std::unique_lock lock(wait->mutex);
-    wait->bFinished = true;
-    wait->bHeld = result == 0;
-    const bool bGivenUp = wait->bGivenUp;
-    lock.unlock();
-    wait->finished.notify_all();
-    // Held, the lock stays with the caller's descriptor of the same open file;
-    // given up, closing the last descriptor lets it go.
-    close(waitFd);
-    if (bGivenUp) {
-        std::lock_guard givenUp(g_givenUpMutex);
-        g_givenUp.erase(key);
+    const char byReport = result == 0 ? kLockTaken : kLockFailed;
+    syscall(SYS_write, reportFd, &byReport, 1);
+    syscall(SYS_exit_group, 0);
+    __builtin_unreachable();
+}
+
+// A wait for the lock that blocks in flock in a child process: the system
+// queues it with the other writers and hands it the lock as soon as it is
+// free, where polling could miss every free moment between the writes of a
+// busy writer. The child shares the open lock file with the caller, so the
+// lock it takes is the caller's; then it exits. The caller waits for its word
+// until the deadline and ends it then. A process, not a thread: nothing of
+// the wait runs on in the library once the call has returned, so the library
+// may be unloaded at any time.
+LockResult WaitInChild(int fd, std::chrono::steady_clock::time_point deadline) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return PollForLock(fd, deadline);
+    // _Fork: no fork handlers of the host program run for this short child.
+    const pid_t child = _Fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return PollForLock(fd, deadline);
     }
+    if (child == 0) BlockForLockAndReport(fd, report[1]);
+    close(report[1]);
+    LockResult outcome = LockResult::kWaitRanOut;
+    for (;;) {
+        pollfd readable{report[0], POLLIN, 0};
+        const int nReady = poll(&readable, 1, MillisecondsLeft(deadline));
+        if (nReady < 0 && errno == EINTR) continue;
+        if (nReady > 0) {
+            char byReport = kLockFailed;
+            outcome = read(report[0], &byReport, 1) == 1 && byReport == kLockTaken
+                          ? LockResult::kHeld
+                          : LockResult::kFailed;
+        } else if (nReady < 0) {
+            outcome = LockResult::kFailed;
+        }
+        break;
+    }
+    // A child ended just after it took the lock leaves it with the caller's
+    // descriptor, which the caller closes on failure.
+    if (outcome != LockResult::kHeld) kill(child, SIGKILL);
+    close(report[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return outcome;
 }
 
 LockResult LockWithin(int fd, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
     if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kFailed;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return LockResult::kFailed;
-    const FileKey key{info.st_dev, info.st_ino};
-    {
-        std::lock_guard givenUp(g_givenUpMutex);
-        if (g_givenUp.count(key) != 0) return PollForLock(fd, deadline);
-    }
-    const int waitFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (waitFd < 0) return PollForLock(fd, deadline);
-    auto wait = std::make_shared<BlockingWait>();
-    try {
-        std::thread(WaitBlocking, wait, waitFd, key).detach();
-    } catch (const std::system_error&) {
-        close(waitFd);
-        return PollForLock(fd, deadline);
-    }
-    std::unique_lock lock(wait->mutex);
-    if (wait->finished.wait_until(lock, deadline, [&] { return wait->bFinished; }))
-        return wait->bHeld ? LockResult::kHeld : LockResult::kFailed;
-    wait->bGivenUp = true;
-    std::lock_guard givenUp(g_givenUpMutex);
-    g_givenUp.insert(key);
-    return LockResult::kWaitRanOut;
+    return WaitInChild(fd, deadline);
 }
 
 int OpenLockFile(const std::string& lockPath, const struct stat* pSettingsFile) {

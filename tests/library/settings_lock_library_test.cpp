@@ -7,6 +7,7 @@
 #include <future>
 #include <string>
 
+#include "platform/posix/settings_lock.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
@@ -16,9 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The write waits this long at most (the settings service's bound), then
-// everything else must be done soon after.
-constexpr auto kLockWait = 5s;
+// The write waits the settings service's bound at most, then everything else
+// must be done soon after.
+constexpr auto kLockWait = posix::kSettingsLockWait;
 constexpr auto kMargin = 3s;
 
 TEST(SettingsLockLibraryTest, AWriteGivesUpOnAHeldLockAndOtherThreadsGoOn) {
