@@ -26,6 +26,9 @@ constexpr uid_t kRoot = 0;
 constexpr std::chrono::microseconds kFirstRetryPause{50};
 constexpr std::chrono::microseconds kLongestRetryPause{5000};
 
+// Descriptors closed one by one where the kernel cannot close a range.
+constexpr unsigned kMostDescriptorsClosed = 65536;
+
 // What the waiting child reports.
 constexpr char kLockTaken = 'y';
 constexpr char kLockFailed = 'n';
@@ -84,10 +87,30 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// Closes every descriptor but the two, with raw system calls.
+void CloseAllBut(int first, int second) {
+    const unsigned low = static_cast<unsigned>(std::min(first, second));
+    const unsigned high = static_cast<unsigned>(std::max(first, second));
+    const auto closeRange = [](unsigned from, unsigned to) {
+        if (from > to) return;
+        if (syscall(SYS_close_range, from, to, 0) == 0) return;
+        // A kernel without close_range: one by one, as far as descriptors go.
+        for (unsigned fd = from; fd <= to && fd < kMostDescriptorsClosed; ++fd)
+            syscall(SYS_close, fd);
+    };
+    if (low > 0) closeRange(0, low - 1);
+    if (high > low + 1) closeRange(low + 1, high - 1);
+    closeRange(high + 1, ~0U);
+}
+
 // The child's part of WaitInChild: raw system calls only, since the child of a
 // process with other threads may use nothing that another thread could have
 // held at the fork.
 [[noreturn]] void BlockForLockAndReport(int fd, int reportFd) {
+    // The child got a copy of every descriptor, among them those by which
+    // other threads hold this very lock: kept, they would keep the lock held
+    // after those threads let it go, and the child would wait for itself.
+    CloseAllBut(fd, reportFd);
     long result;
     do result = syscall(SYS_flock, fd, LOCK_EX);
     while (result != 0 && errno == EINTR);

@@ -43,15 +43,28 @@ std::string WhyNoOtherUser() {
     return {};
 }
 
-std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::milliseconds limit,
-                              bool bAsOtherUser) {
-    const pid_t pid = fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
+ChildProcess::ChildProcess(const std::function<int()>& body, bool bAsOtherUser) {
+    m_pid = fork();
+    if (m_pid == 0) {
         if (bAsOtherUser && !BecomeOtherUser()) _exit(254);
         _exit(body() & 0xFF);
     }
-    return WaitFor(pid, limit);
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0) WaitFor(m_pid, std::chrono::milliseconds(0));
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit) {
+    if (m_pid <= 0) return std::nullopt;
+    const std::optional<int> result = WaitFor(m_pid, limit);
+    m_pid = -1;
+    return result;
+}
+
+std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::milliseconds limit,
+                              bool bAsOtherUser) {
+    return ChildProcess(body, bAsOtherUser).Wait(limit);
 }
 
 LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {

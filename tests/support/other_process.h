@@ -21,9 +21,24 @@ constexpr gid_t kOtherGroup = 65534;
 // (only root can).
 std::string WhyNoOtherUser();
 
-// Runs body in a child process, as kOtherUser when bAsOtherUser, and gives its
-// result (0 to 255), or nullopt when it did not end within limit (it is then
-// killed) or could not start.
+// A child process running body, as kOtherUser when bAsOtherUser. Start it
+// before the test's own threads open files: a child gets a copy of every
+// descriptor, and a lock on one lives on in it.
+class ChildProcess {
+  public:
+    ChildProcess(const std::function<int()>& body, bool bAsOtherUser = false);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Its result (0 to 255), or nullopt when it did not end within limit (it is
+    // then killed) or could not start.
+    std::optional<int> Wait(std::chrono::milliseconds limit);
+
+  private:
+    pid_t m_pid = -1;
+};
+
+// Runs body in a child process and waits for it: ChildProcess(...).Wait(limit).
 std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::milliseconds limit,
                               bool bAsOtherUser = false);
 

@@ -127,13 +127,9 @@ TEST_F(HostileSettingsDir, TemporaryFileIsPrivateFromItsFirstByte) {
     const fs::path temporary = m_dir / ".brimolax.ini.tmp";
     const fs::path stop = m_root.Path() / "stop";
 
-    std::thread writer([&] {
-        for (int i = 0; i < 20; ++i) Write(i % 2 ? "a" : "b");
-        WriteFile(stop, "");
-    });
-    // As nobody: 'o' for every open that succeeded, one 's' when the file was
-    // seen (refused rather than missing) at least once.
-    const auto result = RunInChild(
+    // As nobody: bit 0 for an open that succeeded, bit 1 once the file was
+    // seen (refused rather than missing).
+    testing::ChildProcess observer(
         [&] {
             bool seen = false, opened = false;
             while (access(stop.c_str(), F_OK) != 0) {
@@ -145,8 +141,10 @@ TEST_F(HostileSettingsDir, TemporaryFileIsPrivateFromItsFirstByte) {
             }
             return (opened ? 1 : 0) | (seen ? 2 : 0);
         },
-        60s, true);
-    writer.join();
+        true);
+    for (int i = 0; i < 20; ++i) ASSERT_NE(Write(i % 2 ? "a" : "b"), 0);
+    WriteFile(stop, "");
+    const auto result = observer.Wait(kCaseLimit);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result & 1, 0) << "another user opened the temporary file";
     EXPECT_EQ(*result & 2, 2) << "the temporary file was never seen: no case shown";
