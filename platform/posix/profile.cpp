@@ -276,7 +276,10 @@ mode_t NewSettingsFileMode() {
 bool TakeOverOwnerAndMode(int fd, const struct stat* pOld) {
     if (pOld == nullptr) return fchmod(fd, NewSettingsFileMode()) == 0;
     if (pOld->st_uid != geteuid() || pOld->st_gid != getegid()) {
-        if (fchown(fd, pOld->st_uid, pOld->st_gid) != 0) (void)fchown(fd, -1, pOld->st_gid);
+        // Keeping only the group is the fallback; when that fails too, the
+        // file stays the writer's own.
+        if (fchown(fd, pOld->st_uid, pOld->st_gid) != 0 && fchown(fd, -1, pOld->st_gid) != 0) {
+        }
     }
     return fchmod(fd, pOld->st_mode & 07777) == 0;
 }
