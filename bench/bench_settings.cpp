@@ -86,6 +86,16 @@ uint64_t MemoryRevision(const char* lpszFile) {
 
 void NoExportCallCheck() {}
 
+// Writes in memory reach the document at once; an update of several of them
+// costs nothing more.
+int16_t MemoryBeginUpdate(const char*) {
+    return 1;
+}
+
+int16_t MemoryEndUpdate(const char*, int16_t bStore) {
+    return bStore != 0 ? 1 : 0;
+}
+
 }  // namespace
 
 BenchSettings::BenchSettings() {
@@ -150,6 +160,8 @@ MemorySettings::MemorySettings() : m_services(platform::NativeServices()) {
     m_services.GetPrivateProfileString = &MemoryRead;
     m_services.WritePrivateProfileString = &MemoryWrite;
     m_services.GetProfileRevision = &MemoryRevision;
+    m_services.BeginProfileUpdate = &MemoryBeginUpdate;
+    m_services.EndProfileUpdate = &MemoryEndUpdate;
     m_services.BeginExportCall = &NoExportCallCheck;
     platform::InstallServices(&m_services);
 }

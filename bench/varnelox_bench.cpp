@@ -42,6 +42,7 @@ constexpr const char* kScaleFile = "SCALE.INI";
 constexpr const char* kChecksCounter = "checks/call";
 constexpr const char* kReferenceLookup = "LOOKUPKEYNAME/reference_walk";
 constexpr const char* kStat = "stat/settled_file";
+constexpr const char* kWriteOneValue = "write_one_value";
 constexpr int16_t kValueBufferSize = 100;
 constexpr int kTextBufferSize = 100;
 
@@ -221,11 +222,30 @@ void ReadModeSwitchSet(benchmark::State& state, Source source) {
     });
 }
 
+// Two sets whose lines differ, written by turns: each call removes the
+// section and writes it anew.
 void WriteModeSwitchSet(benchmark::State& state, Source source) {
-    SELDRINHOTKEYSET set;
-    DEFAULTSELDRINHOTKEYSET(&set);
-    MeasureWrites(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}},
-                  [&] { benchmark::DoNotOptimize(WRITESELDRINHOTKEYSET(&set)); });
+    SELDRINHOTKEYSET sets[2];
+    DEFAULTSELDRINHOTKEYSET(&sets[0]);
+    sets[1] = sets[0];
+    for (SELDRINHOTKEY& entry : sets[1].aEntries) entry.lMode = entry.lModeCopy = 1;
+    int next = 0;
+    MeasureWrites(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}}, [&] {
+        benchmark::DoNotOptimize(WRITESELDRINHOTKEYSET(&sets[next]));
+        next = 1 - next;
+    });
+}
+
+// One value of the pan-and-zoom file written through the settings-file
+// service, two values by turns: the cost that a set write is held against.
+void WriteOneValue(benchmark::State& state, Source source) {
+    const char* const values[2] = {"ALT+left_arrow", "CTRL+SHIFT+left_arrow"};
+    int next = 0;
+    MeasureWrites(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
+        benchmark::DoNotOptimize(platform::Api().WritePrivateProfileString(
+            "Keys", "PanLeft", values[next], kPanZoomFile));
+        next = 1 - next;
+    });
 }
 
 // One value, the section's last key, read through the settings-file service
@@ -272,6 +292,7 @@ void RegisterAll() {
     RegisterPair("READSELDRINHOTKEYSET", &ReadModeSwitchSet);
     RegisterPair("WRITEHOTKEYSET", &WriteHotkeySet);
     RegisterPair("WRITESELDRINHOTKEYSET", &WriteModeSwitchSet);
+    RegisterPair(kWriteOneValue, &WriteOneValue);
     for (int nKeys : {10, 1000, 10000}) {
         RegisterPair("read_one_value/keys:" + std::to_string(nKeys),
                      [nKeys](benchmark::State& state, Source source) {
@@ -294,6 +315,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // CPU time: on a machine shared with other work it still tells
             // this work's own cost, where wall time adds the waits for a core.
             result.ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            result.wallNs = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             const auto checks = run.counters.find(kChecksCounter);
             if (checks != run.counters.end()) result.checks = checks->second.value;
         }
@@ -328,6 +350,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const char* lpszYardstick;
             double factor;  // the yardstick counts this many times
             double bound;
+            // Wall time, for writes: their cost is mostly the wait for the
+            // disk to take the flushed file, which no CPU time shows.
+            bool bWallTime = false;
         };
         const Target targets[] = {
             {"STRINGTOHOTKEY/settings_names/memory", kReferenceLookup, 1, 2},
@@ -335,6 +360,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             {"READHOTKEYSET/file", kStat, 2, 3},
             {"READSELDRINHOTKEYSET/file", kStat, 2, 3},
             {"LOOKUPKEYNAME/memory", kReferenceLookup, 1, 1},
+            // A set is stored as one replacement of its file, as one value is.
+            {"WRITEHOTKEYSET/file", "write_one_value/file", 1, 1.5, true},
+            {"WRITESELDRINHOTKEYSET/file", "write_one_value/file", 1, 1.5, true},
         };
         std::printf("\ntargets, same run (CPU time; yardsticks: %s, %s):\n", kReferenceLookup,
                     kStat);
@@ -345,10 +373,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (work == m_results.end() || yardstick == m_results.end() ||
                 yardstick->second.ns <= 0)
                 continue;
-            const double ratio = work->second.ns / (target.factor * yardstick->second.ns);
+            const auto time = [&](const Result& result) {
+                return target.bWallTime ? result.wallNs : result.ns;
+            };
+            const double ratio = time(work->second) / (target.factor * time(yardstick->second));
             const std::string against =
                 (target.factor == 1 ? std::string() : std::to_string(int(target.factor)) + " x ") +
-                target.lpszYardstick;
+                target.lpszYardstick + (target.bWallTime ? " (wall)" : "");
             std::printf("  %-40s %-30s %7.2fx %7.1fx  %s\n", target.lpszWork, against.c_str(),
                         ratio, target.bound, ratio <= target.bound ? "yes" : "NO");
         }
@@ -356,7 +387,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     struct Result {
-        double ns = 0;
+        double ns = 0;      // CPU time per iteration
+        double wallNs = 0;  // wall time per iteration
         std::optional<double> checks;
     };
     std::map<std::string, Result> m_results;

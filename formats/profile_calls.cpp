@@ -44,6 +44,17 @@ int16_t CopyNameList(const std::vector<std::string_view>& names, char* lpszBuffe
     return static_cast<int16_t>(used);
 }
 
+namespace {
+
+// The default text as the system hands it out: without its trailing blanks.
+std::string_view DefaultText(const char* lpszDefault) {
+    std::string_view text = lpszDefault != nullptr ? lpszDefault : "";
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
 int16_t ReadFromDocument(const IniDocument* pDocument, const char* lpszSection, const char* lpszKey,
                          const char* lpszDefault, char* lpszBuffer, int16_t nSize) {
     if (lpszBuffer == nullptr || nSize <= 0) return 0;
@@ -56,8 +67,7 @@ int16_t ReadFromDocument(const IniDocument* pDocument, const char* lpszSection, 
             lpszBuffer, nSize);
     std::optional<std::string_view> value;
     if (pDocument) value = pDocument->FindValue(lpszSection, lpszKey);
-    return CopyCut(value ? *value : std::string_view(lpszDefault ? lpszDefault : ""), lpszBuffer,
-                   nSize);
+    return CopyCut(value ? *value : DefaultText(lpszDefault), lpszBuffer, nSize);
 }
 
 WriteOutcome ApplyWrite(IniDocument& document, const char* lpszSection, const char* lpszKey,

@@ -1,10 +1,10 @@
 #include "hotkey_sets/mode_switch_set.h"
 
 #include "display_names/display_names.h"
+#include "hotkey_sets/settings_update.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
 #include "module/text.h"
-#include "platform/platform.h"
 
 namespace varnelox {
 
@@ -109,20 +109,19 @@ int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
 }
 
 int16_t WriteSeldrinHotkeySet(const SELDRINHOTKEYSET& set) {
-    const platform::Services& api = platform::Api();
-    // The section is replaced whole: removed, then one line per entry with a key.
-    int16_t nResult =
-        api.WritePrivateProfileString(kModeSwitchSection, nullptr, nullptr, kModeSwitchFile);
+    // The section is replaced whole: removed, then one line per entry with a
+    // key. The removal and the lines reach the file together, or none does.
+    SettingsUpdate update(kModeSwitchFile);
+    update.Write(kModeSwitchSection, nullptr, nullptr);
     for (const SELDRINHOTKEY& entry : set.aEntries) {
         if (!HasKey(entry)) continue;
         char szKey[kSettingsHotkeyTextBufferSize];
         char szValue[kAssignableValueBufferSize];
         HotkeyToString(entry.hk, HKNAMES_SETTINGS, szKey);
         FormatAssignableValue(entry, szValue, sizeof szValue);
-        nResult =
-            api.WritePrivateProfileString(kModeSwitchSection, szKey, szValue, kModeSwitchFile);
+        update.Write(kModeSwitchSection, szKey, szValue);
     }
-    return nResult;
+    return update.Store();
 }
 
 }  // namespace varnelox

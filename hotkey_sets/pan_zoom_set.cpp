@@ -1,6 +1,7 @@
 #include "hotkey_sets/pan_zoom_set.h"
 
 #include "display_names/display_names.h"
+#include "hotkey_sets/settings_update.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
 #include "module/text.h"
@@ -64,16 +65,15 @@ void ReadHotkeySet(HOTKEYSET& set) {
 }
 
 int16_t WriteHotkeySet(const HOTKEYSET& set) {
-    const platform::Services& api = platform::Api();
-    int16_t nResult = 0;
-    // Every line is written, also after a failed write; the last one's result counts.
+    // Every line is written, also after a failed write; the six reach the
+    // file together, or none of them does.
+    SettingsUpdate update(kPanZoomFile);
     for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
         char szValue[kPanZoomWriteBufferSize];
         HotkeyToString(set.ahk[i], HKNAMES_SETTINGS, szValue);
-        nResult = api.WritePrivateProfileString(kPanZoomSection, PanZoomKeyNames[i], szValue,
-                                                kPanZoomFile);
+        update.Write(kPanZoomSection, PanZoomKeyNames[i], szValue);
     }
-    return nResult;
+    return update.Store();
 }
 
 }  // namespace varnelox

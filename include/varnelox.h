@@ -194,6 +194,23 @@ typedef struct tagVARNELOXDIALOGITEMS {
 /* NULL: no dialog items (reads give empty text, sets do nothing). */
 VARNELOX_EXPORT void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems);
 
+/* A read, change and write of a settings file as one step. Runs
+ * pfnUpdate(pUserData) while this process holds the write lock of the settings
+ * file lpszFile, named as the sets name theirs ("BRIMOLAX.INI", "SELDRIN.INI"):
+ * until pfnUpdate returns, no other writer of that file, in this process or in
+ * another, changes it, so that a set read, changed and written back through the
+ * exports inside pfnUpdate loses no other writer's change, and is not lost by
+ * one. The exports called inside pfnUpdate work as usual and read the file as
+ * it is under the lock; calls into the library from other threads wait until
+ * pfnUpdate returns. Re-entrant: pfnUpdate may call VarneloxUpdateSettings
+ * again, for this file or another. The lock is waited for as long as a write
+ * waits for it, a few seconds.
+ * Returns 1 after pfnUpdate ran; 0 when the lock could not be had in that time
+ * or an argument is NULL, and pfnUpdate did not run. */
+typedef void (*VARNELOXUPDATEPROC)(void* pUserData);
+VARNELOX_EXPORT int16_t VarneloxUpdateSettings(const char* lpszFile, VARNELOXUPDATEPROC pfnUpdate,
+                                               void* pUserData);
+
 /* An export by name or by ordinal, as the system's own lookup finds it: a value
  * below 0x10000 is an ordinal (as MAKEINTRESOURCE makes one), any other a name. */
 typedef void (*VARNELOXPROC)(void);

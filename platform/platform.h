@@ -50,6 +50,18 @@ struct Services {
     // GetPrivateProfileString is not the one it answers for. Checks the file
     // against the disk as a read does. May be null: nothing can be told.
     uint64_t (*GetProfileRevision)(const char* lpszFile);
+    // One operation's writes to a file, stored as one change of it. Between
+    // BeginProfileUpdate and EndProfileUpdate, each WritePrivateProfileString
+    // to that file is checked and gathered instead of written: its result says
+    // whether it can be stored, and reads still see the file as it was.
+    // EndProfileUpdate with bStore non-zero stores every gathered write at
+    // once and gives non-zero only when the file now holds all of them; with
+    // bStore 0 it drops them. It gives 0 when a gathered write was refused or
+    // the file could not be written, and the file is then as it was. Updates
+    // of one file nest: only the outermost end stores. BeginProfileUpdate
+    // gives 0 when no update could be opened (nothing is then gathered).
+    int16_t (*BeginProfileUpdate)(const char* lpszFile);
+    int16_t (*EndProfileUpdate)(const char* lpszFile, int16_t bStore);
 
     // --- The Windows directory --------------------------------------------
     // Writes the directory (zero-terminated, at most nSize - 1 characters);

@@ -1,6 +1,7 @@
 // The Linux build's host services: the host lends the library its dialog
-// items, reaches any export by name or by ordinal as on Windows, and learns
-// when the settings files change.
+// items, makes a read, change and write of a settings file one step,
+// reaches any export by name or by ordinal as on Windows, and learns when the
+// settings files change.
 #include <array>
 
 #include "display_names/display_names.h"
@@ -9,6 +10,7 @@
 #include "module/frame/export_call.h"
 #include "module/frame/ordinals.h"
 #include "platform/posix/host_dialog.h"
+#include "platform/posix/profile.h"
 #include "platform/posix/settings_watch.h"
 #include "varnelox.h"
 
@@ -28,6 +30,15 @@ extern "C" {
 void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
     varnelox::ExportCall call;
     varnelox::posix::SetDialogItems(pItems);
+}
+
+int16_t VarneloxUpdateSettings(const char* lpszFile, VARNELOXUPDATEPROC pfnUpdate,
+                               void* pUserData) {
+    // The export call stays open while pfnUpdate runs: the exports it calls
+    // are inner calls of this one, and other threads wait.
+    varnelox::ExportCall call;
+    if (pfnUpdate == nullptr) return 0;
+    return varnelox::posix::RunHoldingWriteLock(lpszFile, [&] { pfnUpdate(pUserData); }) ? 1 : 0;
 }
 
 VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {

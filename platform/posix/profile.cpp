@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/ini_document.h"
 #include "formats/profile_calls.h"
@@ -25,6 +27,7 @@
 #include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
 #include "platform/posix/settings_lock.h"
+#include "platform/profile_updates.h"
 
 namespace varnelox::posix {
 
@@ -379,33 +382,59 @@ LockWaitsRunOut& WaitsRunOut() {
     return waits;
 }
 
-bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lpszValue,
-                   const std::string& path) {
-    const bool deleting = lpszKey == nullptr || lpszValue == nullptr;
-    if (!deleting && !IniDocument::CanStore(lpszSection, lpszKey, lpszValue)) return false;
+using platform::GatheredWrite;
 
+bool CanStoreWrite(const char* lpszSection, const char* lpszKey, const char* lpszValue) {
+    const bool deleting = lpszKey == nullptr || lpszValue == nullptr;
+    return deleting || IniDocument::CanStore(lpszSection, lpszKey, lpszValue);
+}
+
+// A file of the settings file's writers beside it in directory: its lock file
+// (".lock") or the temporary file of a replacement (".tmp").
+std::string WritersFilePath(const std::string& directory, const std::string& path,
+                            const char* lpszSuffix) {
+    return directory + "/." + LowerCaseAscii(BaseNameOf(path)) + lpszSuffix;
+}
+
+bool EnsureDirectory(const std::string& directory) {
+    struct stat info {};
+    return stat(directory.c_str(), &info) == 0 || CreateDirectories(directory);
+}
+
+// Takes the write lock of the settings file whose write target is target, in
+// directory. False when it could not be had; a wait that ran out is
+// remembered for the rest of the export call.
+bool LockSettingsFile(const std::string& directory, const std::string& path,
+                      const std::string& target, std::optional<SettingsLock>& lock) {
+    struct stat settingsFile {};
+    const bool settingsFileFound = stat(target.c_str(), &settingsFile) == 0;
+    const std::string lockPath = WritersFilePath(directory, path, ".lock");
+    if (WaitsRunOut().InThisCall(lockPath)) return false;
+    lock.emplace(lockPath, settingsFileFound ? &settingsFile : nullptr);
+    if (lock->Held()) return true;
+    if (lock->WaitRanOut()) WaitsRunOut().Record(lockPath);
+    return false;
+}
+
+// Stores the writes, in order, as one replacement of the file, made under its
+// write lock: readers see the file with none of them or with all of them.
+bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writes) {
+    const bool onlyDeletes = std::all_of(
+        writes.begin(), writes.end(), [](const GatheredWrite& write) { return write.Deletes(); });
     const std::optional<std::string> firstTarget = WriteTarget(path);
     if (!firstTarget) return false;
     const std::string directory = ParentOf(*firstTarget);
     struct stat info {};
     const bool found = lstat(firstTarget->c_str(), &info) == 0;
     // Nothing to delete where there is no file: success, and nothing created.
-    if (deleting && !found && errno == ENOENT) return true;
+    if (onlyDeletes && !found && errno == ENOENT) return true;
     // Something other than a regular file reads as missing and is never
     // replaced; a file over the size limit is left as it is.
-    if (found && !S_ISREG(info.st_mode)) return deleting;
+    if (found && !S_ISREG(info.st_mode)) return onlyDeletes;
     if (found && !IsReadableSettingsFile(info)) return false;
-    if (stat(directory.c_str(), &info) != 0 && !CreateDirectories(directory)) return false;
-    const std::string lockName = LowerCaseAscii(BaseNameOf(path));
-    struct stat settingsFile {};
-    const bool settingsFileFound = stat(firstTarget->c_str(), &settingsFile) == 0;
-    const std::string lockPath = directory + "/." + lockName + ".lock";
-    if (WaitsRunOut().InThisCall(lockPath)) return false;
-    const SettingsLock lock(lockPath, settingsFileFound ? &settingsFile : nullptr);
-    if (!lock.Held()) {
-        if (lock.WaitRanOut()) WaitsRunOut().Record(lockPath);
-        return false;
-    }
+    if (!EnsureDirectory(directory)) return false;
+    std::optional<SettingsLock> lock;
+    if (!LockSettingsFile(directory, path, *firstTarget, lock)) return false;
 
     // Inside the lock, the file as it is now: another program may have written
     // it since the cache last looked, or created it under another spelling.
@@ -416,23 +445,41 @@ bool WriteSettings(const char* lpszSection, const char* lpszKey, const char* lps
     const ReadOutcome outcome = ReadWholeFile(*target, &contents, false);
     if (outcome == ReadOutcome::kFailed) return false;
     const bool existed = outcome == ReadOutcome::kRead;
-    if (!existed && lstat(target->c_str(), &info) == 0) return deleting;
+    if (!existed && lstat(target->c_str(), &info) == 0) return onlyDeletes;
 
     auto document = std::make_shared<IniDocument>(IniDocument::Parse(contents.bytes));
-    const profile::WriteOutcome written =
-        profile::ApplyWrite(*document, lpszSection, lpszKey, lpszValue);
-    if (written == profile::WriteOutcome::kRefused) return false;
-    if (written == profile::WriteOutcome::kUnchanged) return true;
+    bool changed = false;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const GatheredWrite& write = writes[i];
+        const profile::WriteOutcome written =
+            profile::ApplyWrite(*document, write.section.c_str(), write.Key(), write.Value());
+        if (written == profile::WriteOutcome::kRefused) return false;
+        changed = changed || written == profile::WriteOutcome::kChanged;
+        // Each write sees the file as the one before left it, as if each had
+        // been stored on its own (a file emptied by a removal takes the usual
+        // line ends for the lines written after it).
+        if (i + 1 < writes.size() && written == profile::WriteOutcome::kChanged)
+            *document = IniDocument::Parse(document->Serialize());
+    }
+    if (!changed) return true;
     const std::string bytes = document->Serialize();
     if (existed && bytes == contents.bytes) return true;
     if (bytes.size() > static_cast<std::size_t>(kSettingsFileSizeLimit)) return false;
 
-    const std::optional<Identity> identity = ReplaceFile(
-        *target, directory + "/." + lockName + ".tmp", bytes, existed ? &contents.info : nullptr);
+    const std::optional<Identity> identity =
+        ReplaceFile(*target, WritersFilePath(directory, path, ".tmp"), bytes,
+                    existed ? &contents.info : nullptr);
     if (!identity) return false;
     Cache().Remember(path, *target, *identity, std::move(document));
     return true;
 }
+
+bool SameSettingsFile(std::string_view first, std::string_view second) {
+    return profile::NameEqual{}(first, second);
+}
+
+// The writes of one operation, gathered and stored together.
+using Updates = platform::ProfileUpdates<&SameSettingsFile>;
 
 }  // namespace
 
@@ -461,7 +508,43 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
     if (lpszSection == nullptr) return (lpszKey == nullptr && lpszValue == nullptr) ? 1 : 0;
     const std::string path = SettingsFilePath(lpszFile);
     if (path.empty()) return 0;
-    return WriteSettings(lpszSection, lpszKey, lpszValue, path) ? 1 : 0;
+    const bool storable = CanStoreWrite(lpszSection, lpszKey, lpszValue);
+    GatheredWrite write = GatheredWrite::Of(lpszSection, lpszKey, lpszValue);
+    if (Updates::Gather(path, write, storable)) return storable ? 1 : 0;
+    if (!storable) return 0;
+    return StoreWrites(path, {std::move(write)}) ? 1 : 0;
+}
+
+int16_t BeginProfileUpdate(const char* lpszFile) {
+    if (lpszFile == nullptr) return 0;
+    const std::string path = SettingsFilePath(lpszFile);
+    if (path.empty()) return 0;
+    return Updates::Begin(path);
+}
+
+int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
+    if (lpszFile == nullptr) return 0;
+    return Updates::End(SettingsFilePath(lpszFile), bStore,
+                        [](const platform::ProfileUpdate& update) {
+                            return StoreWrites(update.file, update.writes);
+                        });
+}
+
+bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body) {
+    if (lpszFile == nullptr) return false;
+    const std::string path = SettingsFilePath(lpszFile);
+    if (path.empty()) return false;
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) return false;
+    const std::string directory = ParentOf(*target);
+    if (!EnsureDirectory(directory)) return false;
+    std::optional<SettingsLock> lock;
+    if (!LockSettingsFile(directory, path, *target, lock)) return false;
+    // What the cache holds was checked before the lock was had; another
+    // writer may have changed the file since.
+    BeginExportCall();
+    body();
+    return true;
 }
 
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {

@@ -5,6 +5,7 @@
 #define VARNELOX_PLATFORM_POSIX_PROFILE_H
 
 #include <cstdint>
+#include <functional>
 
 namespace varnelox::posix {
 
@@ -17,6 +18,15 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
 // or kNoDocumentRevision for a file that is missing or cannot be read. Checks
 // the file against the disk as a read does.
 std::uint64_t GetProfileRevision(const char* lpszFile);
+// One operation's writes to a file, stored as one replacement of it (see
+// platform::Services).
+int16_t BeginProfileUpdate(const char* lpszFile);
+int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore);
+// Runs body while this thread holds the write lock of the settings file, so
+// that what body reads and writes of it is one step for every other writer.
+// Writes made inside join the hold. False, without running body, when the
+// lock could not be had within the write wait.
+bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body);
 // $VARNELOX_WINDOWS_DIR, else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize);
 // Starts a new export call: each file's cache is checked against the disk at

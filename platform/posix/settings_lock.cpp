@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/thread_owned.h"
 
 namespace varnelox::posix {
 
@@ -180,10 +184,30 @@ int OpenLockFile(const std::string& lockPath, const struct stat* pSettingsFile) 
                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, createMode);
 }
 
+// How many holds of each lock path the thread has. A lock file opened a
+// second time would be a second, conflicting lock (flock locks belong to the
+// open file), so a thread that holds one goes on using it.
+using HeldLocks = std::unordered_map<std::string, int>;
+
+bool JoinHeldLock(const std::string& lockPath) {
+    HeldLocks* held = platform::ThreadOwned<HeldLocks>::IfAny();
+    if (held == nullptr) return false;
+    const auto found = held->find(lockPath);
+    if (found == held->end()) return false;
+    ++found->second;
+    return true;
+}
+
 }  // namespace
 
 SettingsLock::SettingsLock(const std::string& lockPath, const struct stat* pSettingsFile)
-    : m_fd(OpenLockFile(lockPath, pSettingsFile)) {
+    : m_lockPath(lockPath),
+      m_bJoined(JoinHeldLock(lockPath)),
+      m_fd(m_bJoined ? -1 : OpenLockFile(lockPath, pSettingsFile)) {
+    if (m_bJoined) {
+        m_bHeld = true;
+        return;
+    }
     if (!m_fd.Valid()) return;
     struct stat lock {};
     if (fstat(m_fd.Get(), &lock) != 0 || !S_ISREG(lock.st_mode)) return;
@@ -192,6 +216,16 @@ SettingsLock::SettingsLock(const std::string& lockPath, const struct stat* pSett
     const LockResult result = LockWithin(m_fd.Get(), kSettingsLockWait);
     m_bHeld = result == LockResult::kHeld;
     m_bWaitRanOut = result == LockResult::kWaitRanOut;
+    if (m_bHeld) platform::ThreadOwned<HeldLocks>::Get()[lockPath] = 1;
+}
+
+SettingsLock::~SettingsLock() {
+    if (!m_bHeld) return;
+    HeldLocks& held = platform::ThreadOwned<HeldLocks>::Get();
+    const auto found = held.find(m_lockPath);
+    if (found != held.end() && --found->second == 0) held.erase(found);
+    platform::ThreadOwned<HeldLocks>::ReleaseIfEmpty();
+    // The outermost hold's file closes after this, and the lock goes with it.
 }
 
 }  // namespace varnelox::posix

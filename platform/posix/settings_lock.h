@@ -24,12 +24,16 @@ namespace varnelox::posix {
 // hostile holder of the lock never blocks a client for good.
 constexpr std::chrono::milliseconds kSettingsLockWait{5000};
 
-// Holds the lock for the life of the object.
+// Holds the lock for the life of the object. Re-entrant within a thread: a
+// thread that holds the lock of a lock file already (a host holding it across
+// several calls, a write inside that) joins its own hold instead of waiting
+// for itself; other threads and processes wait, as for any writer.
 class SettingsLock {
   public:
     // pSettingsFile: the status of the settings file, or null when it does not
     // exist yet.
     SettingsLock(const std::string& lockPath, const struct stat* pSettingsFile);
+    ~SettingsLock();
     SettingsLock(const SettingsLock&) = delete;
     SettingsLock& operator=(const SettingsLock&) = delete;
 
@@ -41,7 +45,9 @@ class SettingsLock {
     bool WaitRanOut() const { return m_bWaitRanOut; }
 
   private:
-    FileDescriptor m_fd;  // closing it releases the lock
+    std::string m_lockPath;
+    bool m_bJoined;       // the thread held the lock already
+    FileDescriptor m_fd;  // closing it releases the lock; none when joined
     bool m_bHeld = false;
     bool m_bWaitRanOut = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/language_modules.h"
 #include "platform/platform.h"
 #include "platform/win32/module_instance.h"
+#include "platform/win32/profile_update.h"
 #include "platform/win32/system.h"
 
 // The image base of the module this code is linked into: the DLL, or a test
@@ -38,11 +39,6 @@ int16_t ReadProfileString(const char* lpszSection, const char* lpszKey, const ch
     if (lpszBuffer == nullptr || nSize <= 0) return 0;
     return static_cast<int16_t>(::GetPrivateProfileStringA(
         lpszSection, lpszKey, lpszDefault, lpszBuffer, static_cast<DWORD>(nSize), lpszFile));
-}
-
-int16_t WriteProfileString(const char* lpszSection, const char* lpszKey, const char* lpszValue,
-                           const char* lpszFile) {
-    return ::WritePrivateProfileStringA(lpszSection, lpszKey, lpszValue, lpszFile) ? 1 : 0;
 }
 
 uint16_t WindowsDirectory(char* lpszBuffer, uint16_t nSize) {
@@ -155,6 +151,8 @@ const platform::Services kServices = {
     .WritePrivateProfileString = &WriteProfileString,
     // The system's profile functions tell nothing of a file's changes.
     .GetProfileRevision = nullptr,
+    .BeginProfileUpdate = &BeginProfileUpdate,
+    .EndProfileUpdate = &EndProfileUpdate,
     .GetWindowsDirectory = &WindowsDirectory,
     .GetOwnInstance = &OwnInstance,
     .GetModuleFileName = &ModuleFileName,

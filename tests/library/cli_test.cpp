@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/ini_document.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/other_process.h"
@@ -37,21 +38,27 @@ struct Result {
 class CommandTest : public ::testing::Test {
   protected:
     // Runs the command with the settings directory of this test.
-    Result Run(const std::vector<std::string>& args) const {
-        std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
-                                        "HOME=" + m_settings.Path().string(), "LC_ALL=C"};
-        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-        return Spawn(args, env);
-    }
+    Result Run(const std::vector<std::string>& args) const { return Spawn(args, Environment()); }
 
     Result Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) const {
-        const std::string outPath = m_output / "stdout", errPath = m_output / "stderr";
+        return Finish(Start(args, env));
+    }
+
+    // A command started and not yet waited for; its output goes to files named by tag.
+    struct Running {
+        pid_t pid = 0;
+        std::string outPath, errPath;
+    };
+
+    Running Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::string& tag = "") const {
+        Running running{0, m_output / ("stdout" + tag), m_output / ("stderr" + tag)};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 1, running.outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, running.errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> argStrings = {VARNELOX_COMMAND_PATH};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv, envp;
@@ -60,17 +67,28 @@ class CommandTest : public ::testing::Test {
         std::vector<std::string> envStrings = env;
         for (std::string& e : envStrings) envp.push_back(e.data());
         envp.push_back(nullptr);
-        pid_t pid = 0;
-        Result result;
-        const int nSpawn = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        if (posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            running.pid = 0;
         posix_spawn_file_actions_destroy(&actions);
-        if (nSpawn != 0) return result;
+        return running;
+    }
+
+    static Result Finish(const Running& running) {
+        Result result;
+        if (running.pid == 0) return result;
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(running.pid, &status, 0);
         result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
+        result.out = ReadFile(running.outPath);
+        result.err = ReadFile(running.errPath);
         return result;
+    }
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
+                                        "HOME=" + m_settings.Path().string(), "LC_ALL=C"};
+        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+        return env;
     }
 
     std::string Settings(const std::string& name) const { return m_settings / name; }
@@ -257,6 +275,43 @@ TEST_F(CommandTest, ModeSwitchAddReplaceRemoveReset) {
     const std::string reset = ReadFile(Settings("SELDRIN.INI"));
     EXPECT_NE(reset.find("ALT+F9=640x480,640x480,2"), std::string::npos) << reset;
     EXPECT_EQ(reset.find("ALT+F8"), std::string::npos) << reset;
+}
+
+// Two commands that change different entries of one set at the same time:
+// each reads the set, changes its entry and writes the set back as one step,
+// so neither change is lost, and each command's exit code tells the truth.
+TEST_F(CommandTest, ConcurrentChangesOfDifferentEntriesLoseNothing) {
+    WriteFile(Settings("SELDRIN.INI"),
+              "[AssignableKeys]\r\nALT+F5=1x1,1x1,1\r\nALT+F6=1x1,1x1,1\r\n");
+    constexpr int kPairs = 50;
+    int nLost = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        const std::string f = std::to_string(1 + i % 12), g = std::to_string(1 + (i + 5) % 12);
+        const std::string width = std::to_string(i + 2);
+        const std::vector<std::vector<std::string>> pair[] = {
+            {{"panzoom", "set", "PanLeft", "ctrl+alt+f" + f},
+             {"panzoom", "set", "ZoomOut", "alt+shift+f" + g}},
+            {{"modeswitch", "add", "alt+f5", width + "x1,1x1,1"},
+             {"modeswitch", "add", "alt+f6", width + "x2,1x1,1"}},
+        };
+        for (const auto& commands : pair) {
+            const Running first = Start(commands[0], Environment(), "1");
+            const Running second = Start(commands[1], Environment(), "2");
+            const Result firstResult = Finish(first), secondResult = Finish(second);
+            EXPECT_EQ(firstResult.nExitCode, kExitDone) << firstResult.err;
+            EXPECT_EQ(secondResult.nExitCode, kExitDone) << secondResult.err;
+        }
+        const auto panZoom = profile::IniDocument::Parse(ReadFile(Settings("BRIMOLAX.INI")));
+        const auto modeSwitch = profile::IniDocument::Parse(ReadFile(Settings("SELDRIN.INI")));
+        const bool bKept[] = {
+            panZoom.FindValue("Keys", "PanLeft") == "CTRL+ALT+F" + f,
+            panZoom.FindValue("Keys", "ZoomOut") == "SHIFT+ALT+F" + g,
+            modeSwitch.FindValue("AssignableKeys", "ALT+F5") == width + "x1,1x1,1",
+            modeSwitch.FindValue("AssignableKeys", "ALT+F6") == width + "x2,1x1,1",
+        };
+        for (bool b : bKept) nLost += b ? 0 : 1;
+    }
+    EXPECT_EQ(nLost, 0) << "changes lost in " << kPairs << " pairs of each set";
 }
 
 TEST_F(CommandTest, RefusalsWriteNothing) {

@@ -151,6 +151,10 @@ struct WriterCase {
     std::string after;
     // Wine rewrites the whole file and drops its blank lines; null: as above.
     const char* lpszAfterOnWine;
+    // The Windows build replaces a section in place, with one call of the
+    // system, where the Linux service removes it and writes it anew at the
+    // end of the file; null: as above.
+    const char* lpszAfterOnWindows;
 };
 
 inline std::vector<WriterCase> WriterCases() {
@@ -162,7 +166,7 @@ inline std::vector<WriterCase> WriterCases() {
         "ALT+F11=640x480,640x480,6\r\nALT+F12=640x480,640x480,9\r\n";
     return {
         {"a new file", "BRIMOLAX.INI", "", Writer::kDefaultPanZoom, "[Keys]\r\n" + defaultKeys,
-         nullptr},
+         nullptr, nullptr},
         {"an existing key keeps its spelling, new keys follow the last key, the rest stays",
          "BRIMOLAX.INI",
          "; suite settings\r\n[Other]\r\na=1\r\n\r\n[keys]\r\npanleft=x\r\nExtra=keep\r\n",
@@ -172,18 +176,21 @@ inline std::vector<WriterCase> WriterCases() {
          "PanDown=ALT+down_arrow\r\nZoomIn=ALT+home\r\nZoomOut=ALT+end\r\n",
          "; suite settings\r\n[Other]\r\na=1\r\n[keys]\r\npanleft=ALT+left_arrow\r\n"
          "Extra=keep\r\nPanRight=ALT+right_arrow\r\nPanUp=ALT+up_arrow\r\n"
-         "PanDown=ALT+down_arrow\r\nZoomIn=ALT+home\r\nZoomOut=ALT+end\r\n"},
+         "PanDown=ALT+down_arrow\r\nZoomIn=ALT+home\r\nZoomOut=ALT+end\r\n",
+         nullptr},
         // A value's leading blank is written away; an empty value stays a key.
         {"letter keys and empty entries", "BRIMOLAX.INI", "", Writer::kLettersPanZoom,
          "[Keys]\r\nPanLeft=A\r\nPanRight=CTRL+ A\r\nPanUp=\r\nPanDown=ALT+\r\nZoomIn=\r\n"
          "ZoomOut=CTRL+ALT+del\r\n",
-         nullptr},
-        {"the section is replaced whole and goes to the end", "SELDRIN.INI",
+         nullptr, nullptr},
+        {"the section is replaced whole", "SELDRIN.INI",
          "[AssignableKeys]\r\nold=1x1,1x1,1\r\n[Other]\r\nx=1\r\n", Writer::kDefaultModeSwitch,
-         "[Other]\r\nx=1\r\n[AssignableKeys]\r\n" + defaultModes, nullptr},
+         "[Other]\r\nx=1\r\n[AssignableKeys]\r\n" + defaultModes, nullptr,
+         "[AssignableKeys]\r\nALT+F9=640x480,640x480,2\r\nALT+F10=640x480,640x480,5\r\n"
+         "ALT+F11=640x480,640x480,6\r\nALT+F12=640x480,640x480,9\r\n[Other]\r\nx=1\r\n"},
         {"a set without keys removes the section", "SELDRIN.INI",
          "[Other]\r\nx=1\r\n[AssignableKeys]\r\nALT+F9=1x1,1x1,1\r\n", Writer::kEmptyModeSwitch,
-         "[Other]\r\nx=1\r\n", nullptr},
+         "[Other]\r\nx=1\r\n", nullptr, nullptr},
     };
 }
 

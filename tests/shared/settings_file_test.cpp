@@ -156,8 +156,10 @@ TEST_F(SettingsFileTest, WritersLeaveTheseFiles) {
         RemoveSettings(c.lpszFile);
         if (!c.before.empty()) WriteSettings(c.lpszFile, c.before);
         EXPECT_NE(RunWriter(c.writer), 0);
-        const std::string expected =
-            bWine && c.lpszAfterOnWine != nullptr ? c.lpszAfterOnWine : c.after;
+        std::string expected = bWine && c.lpszAfterOnWine != nullptr ? c.lpszAfterOnWine : c.after;
+#if defined(_WIN32)
+        if (c.lpszAfterOnWindows != nullptr) expected = c.lpszAfterOnWindows;
+#endif
         EXPECT_EQ(Visible(testing::ReadFile(WindowsFile(c.lpszFile))), Visible(expected));
         ExpectReadsBack(c.writer);
     }
@@ -178,6 +180,12 @@ TEST_F(SettingsFileTest, ServiceReadsHandWrittenFiles) {
                                          : c.expected;
         EXPECT_EQ(Visible(buffer.substr(0, expected.size())), Visible(expected));
     }
+    // A default text comes without its trailing blanks.
+    char szValue[100];
+    EXPECT_EQ(platform::Api().GetPrivateProfileString("s", "missing", "default  ", szValue,
+                                                      sizeof szValue, file.c_str()),
+              7);
+    EXPECT_STREQ(szValue, "default");
 }
 
 }  // namespace

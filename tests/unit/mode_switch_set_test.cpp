@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_platform.h"
+#include "tests/support/failing_steps.h"
 #include "tests/support/module_fixture.h"
 #include "varnelox.h"
 
@@ -257,46 +257,42 @@ TEST_F(ModeSwitchSetTest, MemoryShortReadsNothingAndLeavesNoKeys) {
               "{-1,2 640x480,640x480,6/6}{-1,2 640x480,640x480,9/9}");
 }
 
-// A write service that fails the write whose number (from 0) is g_nFailingWrite.
-int g_nWrites = 0;
-int g_nFailingWrite = -1;
-std::vector<std::string> g_writtenKeys;
-
-int16_t FailOneWrite(const char* lpszSection, const char* lpszKey, const char* lpszValue,
-                     const char* lpszFile) {
-    g_writtenKeys.push_back(lpszKey != nullptr ? lpszKey : "(remove section)");
-    if (g_nWrites++ == g_nFailingWrite) return 0;
-    return platform::NativeServices().WritePrivateProfileString(lpszSection, lpszKey, lpszValue,
-                                                                lpszFile);
-}
-
-TEST_F(ModeSwitchSetTest, WriteResultIsThatOfTheLastWriteMade) {
-    SELDRINHOTKEYSET twoKeys = Emptied();
-    twoKeys.aEntries[1] = Entry({kF9, HKMOD_ALT}, 640, 480, 640, 480, 2);
-    twoKeys.aEntries[2] = Entry({kF12, HKMOD_ALT}, 640, 480, 640, 480, 9);
-    const std::vector<std::string> twoKeysWrites = {"(remove section)", "ALT+F9", "ALT+F12"};
-    const std::vector<std::string> removalOnly = {"(remove section)"};
+// Begin, the removal of the section, its lines, store: whichever step fails,
+// the set write returns 0 and the section is the old one, whole.
+TEST_F(ModeSwitchSetTest, SetWriteFailingAtAnyStepKeepsTheOldSet) {
+    const std::string old = "[AssignableKeys]\r\nCTRL+F1=1x2,3x4,5\r\n[Other]\r\nx=1\r\n";
+    SELDRINHOTKEYSET newSet = Emptied();
+    newSet.aEntries[1] = Entry({kF9, HKMOD_ALT}, 640, 480, 640, 480, 2);
+    newSet.aEntries[2] = Entry({kF12, HKMOD_ALT}, 800, 600, 800, 600, 9);
+    SELDRINHOTKEYSET newSetRead = Emptied();
+    newSetRead.aEntries[0] = newSet.aEntries[1];
+    newSetRead.aEntries[1] = newSet.aEntries[2];
     struct Case {
         const char* name;
         SELDRINHOTKEYSET set;
-        int nFailingWrite;
-        bool expectSuccess;
-        const std::vector<std::string>& writes;
+        std::vector<std::string> steps;
+        SELDRINHOTKEYSET readBack;
     } cases[] = {
-        {"last line fails", twoKeys, 2, false, twoKeysWrites},
-        {"removal fails, lines succeed", twoKeys, 0, true, twoKeysWrites},
-        {"first line fails", twoKeys, 1, true, twoKeysWrites},
-        {"no keys, removal fails", Emptied(), 0, false, removalOnly},
-        {"no keys, removal succeeds", Emptied(), -1, true, removalOnly},
+        {"two lines",
+         newSet,
+         {"begin", "(remove section)", "ALT+F9", "ALT+F12", "store"},
+         newSetRead},
+        {"no keys", Emptied(), {"begin", "(remove section)", "store"}, Emptied()},
     };
     for (const Case& c : cases) {
-        ScopedServices services;
-        services->WritePrivateProfileString = &FailOneWrite;
-        g_nWrites = 0;
-        g_nFailingWrite = c.nFailingWrite;
-        g_writtenKeys.clear();
-        EXPECT_EQ(WRITESELDRINHOTKEYSET(&c.set) != 0, c.expectSuccess) << c.name;
-        EXPECT_EQ(g_writtenKeys, c.writes) << c.name;
+        for (int n = 0; n < static_cast<int>(c.steps.size()); ++n) {
+            WriteSettings(old);
+            {
+                testing::FailingSteps failing(n);
+                EXPECT_EQ(WRITESELDRINHOTKEYSET(&c.set), 0) << c.name << ", step " << c.steps[n];
+                EXPECT_EQ(testing::FailingSteps::Steps(), testing::ExpectedSteps(c.steps, n))
+                    << c.name << ", step " << c.steps[n];
+            }
+            EXPECT_EQ(FileText(), old) << c.name << ", step " << c.steps[n];
+        }
+        testing::FailingSteps none(-1);
+        EXPECT_NE(WRITESELDRINHOTKEYSET(&c.set), 0) << c.name;
+        EXPECT_EQ(Describe(Read()), Describe(c.readBack)) << c.name;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_platform.h"
+#include "tests/support/failing_steps.h"
 #include "tests/support/module_fixture.h"
 #include "varnelox.h"
 
@@ -15,7 +15,6 @@ namespace {
 using testing::FileLines;
 using testing::ModuleTest;
 using testing::ReadFile;
-using testing::ScopedServices;
 using testing::WriteFile;
 
 constexpr char kFile[] = "BRIMOLAX.INI";
@@ -178,37 +177,29 @@ TEST_F(PanZoomSetTest, WriteLeavesOtherSectionsKeysAndCommentsAlone) {
     EXPECT_EQ(FileLines(FileText()), expected);
 }
 
-// A write service that fails the write whose number (from 0) is g_nFailingWrite.
-int g_nWrites = 0;
-int g_nFailingWrite = -1;
-std::vector<std::string> g_writtenKeys;
-
-int16_t FailOneWrite(const char* lpszSection, const char* lpszKey, const char* lpszValue,
-                     const char* lpszFile) {
-    g_writtenKeys.push_back(lpszKey != nullptr ? lpszKey : "(section)");
-    if (g_nWrites++ == g_nFailingWrite) return 0;
-    return platform::NativeServices().WritePrivateProfileString(lpszSection, lpszKey, lpszValue,
-                                                                lpszFile);
-}
-
-TEST_F(PanZoomSetTest, WriteResultIsThatOfTheZoomOutLine) {
-    HOTKEYSET defaults;
-    DEFAULTHOTKEYSET(&defaults);
-    const std::vector<std::string> allKeys = {"PanLeft", "PanRight", "PanUp",
-                                              "PanDown", "ZoomIn",   "ZoomOut"};
-    struct Case {
-        int nFailingWrite;
-        bool expectSuccess;
-    } cases[] = {{5, false}, {0, true}, {2, true}};
-    for (const Case& c : cases) {
-        ScopedServices services;
-        services->WritePrivateProfileString = &FailOneWrite;
-        g_nWrites = 0;
-        g_nFailingWrite = c.nFailingWrite;
-        g_writtenKeys.clear();
-        EXPECT_EQ(WRITEHOTKEYSET(&defaults) != 0, c.expectSuccess) << c.nFailingWrite;
-        EXPECT_EQ(g_writtenKeys, allKeys) << "every line is attempted";
+// Begin, the six writes, store: whichever step fails, the set write returns 0
+// and the stored set is the old one, whole; every line is still attempted.
+TEST_F(PanZoomSetTest, SetWriteFailingAtAnyStepKeepsTheOldSet) {
+    const std::string old = "; mine\r\n[Keys]\r\nPanLeft=CTRL+F1\r\nExtra=1\r\n";
+    const HOTKEYSET newSet = Set({{2, HKMOD_SHIFT}, {3, HKMOD_CTRL}, {4, HKMOD_ALT}});
+    const std::vector<std::string> steps = {"begin",   "PanLeft", "PanRight", "PanUp",
+                                            "PanDown", "ZoomIn",  "ZoomOut",  "store"};
+    for (int n = 0; n < static_cast<int>(steps.size()); ++n) {
+        WriteSettings(old);
+        const HOTKEYSET before = Read();
+        {
+            testing::FailingSteps failing(n);
+            EXPECT_EQ(WRITEHOTKEYSET(&newSet), 0) << "step " << steps[n] << " failed";
+            EXPECT_EQ(testing::FailingSteps::Steps(), testing::ExpectedSteps(steps, n)) << steps[n];
+        }
+        EXPECT_EQ(FileText(), old) << steps[n];
+        const HOTKEYSET after = Read();
+        EXPECT_EQ(HOTKEYSETSEQUAL(&before, &after), 1) << steps[n];
     }
+    testing::FailingSteps none(-1);
+    EXPECT_NE(WRITEHOTKEYSET(&newSet), 0);
+    const HOTKEYSET stored = Read();
+    EXPECT_EQ(HOTKEYSETSEQUAL(&stored, &newSet), 1);
 }
 
 }  // namespace

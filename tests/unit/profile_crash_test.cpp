@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,6 +51,34 @@ int InChild(Body body) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs each body in a child process of its own, all started at once, and
+// gives whether every one of them returned true.
+bool AllAtOnceInChildren(const std::vector<std::function<bool()>>& bodies) {
+    int go[2];
+    if (pipe(go) != 0) return false;
+    std::vector<pid_t> children;
+    for (const auto& body : bodies) {
+        const pid_t child = fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            close(go[1]);
+            char start;
+            if (read(go[0], &start, 1) != 0) _exit(2);  // starts when the pipe closes
+            _exit(body() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    bool allDone = true;
+    for (pid_t child : children) {
+        int status = 0;
+        allDone = waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                  WEXITSTATUS(status) == 0 && allDone;
+    }
+    return allDone;
 }
 
 // Two complete contents of one file: a long value that a torn write would
@@ -131,33 +160,18 @@ TEST(ProfileCrash, ConcurrentWritersLoseNoUpdate) {
     TempDir dir;
     ScopedWindowsDir windows(dir.Path());
     constexpr int kWritesEach = 1000;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> writers;
-    for (const char* prefix : {"a", "b"}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(go[1]);
-            char start;
-            if (read(go[0], &start, 1) != 0) _exit(2);  // starts when the pipe closes
+    auto writer = [](std::string prefix) {
+        return [prefix] {
             for (int i = 0; i < kWritesEach; ++i) {
                 const std::string key = prefix + std::to_string(i);
                 if (WritePrivateProfileString("Keys", key.c_str(), std::to_string(i).c_str(),
                                               "SELDRIN.INI") == 0)
-                    _exit(1);
+                    return false;
             }
-            _exit(0);
-        }
-        writers.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : writers) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+            return true;
+        };
+    };
+    EXPECT_TRUE(AllAtOnceInChildren({writer("a"), writer("b")}));
 
     const IniDocument document = IniDocument::Parse(ReadFile(dir.Path() / "SELDRIN.INI"));
     EXPECT_EQ(document.KeyNames("Keys").size(), 2u * kWritesEach);
@@ -165,6 +179,35 @@ TEST(ProfileCrash, ConcurrentWritersLoseNoUpdate) {
         for (int i = 0; i < kWritesEach; ++i)
             ASSERT_EQ(document.FindValue("Keys", prefix + std::to_string(i)), std::to_string(i))
                 << prefix << i;
+}
+
+// Two processes that each store a section of the same file, six keys at a
+// time in one update: each update is applied to the file as it is under the
+// lock, so neither loses the other's section.
+TEST(ProfileCrash, ConcurrentUpdatesOfOneFileLoseNothing) {
+    TempDir dir;
+    ScopedWindowsDir windows(dir.Path());
+    constexpr int kUpdatesEach = 300;
+    constexpr int kKeysPerUpdate = 6;
+    auto updater = [](std::string section) {
+        return [section] {
+            for (int i = 0; i < kUpdatesEach; ++i) {
+                if (BeginProfileUpdate("SELDRIN.INI") == 0) return false;
+                for (int k = 0; k < kKeysPerUpdate; ++k)
+                    WritePrivateProfileString(section.c_str(), ("k" + std::to_string(k)).c_str(),
+                                              std::to_string(i).c_str(), "SELDRIN.INI");
+                if (EndProfileUpdate("SELDRIN.INI", 1) == 0) return false;
+            }
+            return true;
+        };
+    };
+    EXPECT_TRUE(AllAtOnceInChildren({updater("One"), updater("Two")}));
+    const IniDocument document = IniDocument::Parse(ReadFile(dir.Path() / "SELDRIN.INI"));
+    for (const char* section : {"One", "Two"})
+        for (int k = 0; k < kKeysPerUpdate; ++k)
+            EXPECT_EQ(document.FindValue(section, "k" + std::to_string(k)),
+                      std::to_string(kUpdatesEach - 1))
+                << section << k;
 }
 
 // A write that the file size limit stops half way (a real failed write(2),

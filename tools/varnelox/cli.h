@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -315,6 +316,12 @@ std::vector<Conflict> FindConflicts(const HOTKEYSET& panZoom, const SELDRINHOTKE
 // hotkey, leaving out the one place about to be changed.
 std::string PanZoomPlace(std::size_t nRole);
 std::string ModeSwitchPlace(std::size_t nEntry);
+
+// Runs change, which reads a set, changes it and writes it back, as one step:
+// with the settings file's write lock held (VarneloxUpdateSettings), so that no
+// other writer's change is lost and none is lost by it. Gives change's exit
+// code, or fails when the lock could not be had.
+int UpdateSettingsFile(const char* lpszFile, const std::function<int()>& change);
 
 // ---- Hotkeys typed by the user --------------------------------------------
 

@@ -92,6 +92,21 @@ FieldReading ReadFieldText(const Exports& lib, const std::string& text) {
     return reading;
 }
 
+int UpdateSettingsFile(const char* lpszFile, const std::function<int()>& change) {
+    struct Update {
+        const std::function<int()>& change;
+        int nExitCode = kExitFailed;
+    } update{change};
+    const auto run = [](void* pUpdate) {
+        auto& self = *static_cast<Update*>(pUpdate);
+        self.nExitCode = self.change();
+    };
+    if (VarneloxUpdateSettings(lpszFile, run, &update) == 0)
+        return Fail("could not lock " + SettingsFilePath(lpszFile) +
+                    " for writing: another program has held it for several seconds");
+    return update.nExitCode;
+}
+
 DisplayNames CurrentDisplayNames(const Exports& lib) {
     DisplayNames names;
     for (std::size_t i = 0; i < names.modifiers.size(); ++i) {

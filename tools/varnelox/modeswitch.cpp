@@ -139,66 +139,75 @@ int RunAdd(const ModeSwitchOptions& options) {
         return Fail(Describe(*hotkey) + " is already the hotkey of " + JoinList(uses) +
                     "; give --allow-conflict to use it twice");
 
-    ModeSwitchState state = ReadModeSwitchState();
-    const std::vector<int> same = EntriesWith(state.set, *hotkey);
-    std::optional<std::size_t> slot;
-    if (!same.empty()) slot = static_cast<std::size_t>(same.front());
-    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT && !slot; ++i)
-        if (state.set.aEntries[i].hk.nKeyIndex == HKKEY_NONE) slot = i;
-    if (!slot)
-        return Fail("all four mode-switch entries are taken (" + EntryList(state.set) +
-                    "); remove one first with \"varnelox modeswitch remove HOTKEY\"");
-    if (const auto refused =
-            GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
-        return *refused;
-    const bool bFirst = EntryList(state.set) == "none";
-    for (const int i : same) state.set.aEntries[i] = NoEntry();
+    // Read, change and write are one step under the file's write lock.
+    return UpdateSettingsFile(kModeSwitchIni, [&] {
+        ModeSwitchState state = ReadModeSwitchState();
+        const std::vector<int> same = EntriesWith(state.set, *hotkey);
+        std::optional<std::size_t> slot;
+        if (!same.empty()) slot = static_cast<std::size_t>(same.front());
+        for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT && !slot; ++i)
+            if (state.set.aEntries[i].hk.nKeyIndex == HKKEY_NONE) slot = i;
+        if (!slot)
+            return Fail("all four mode-switch entries are taken (" + EntryList(state.set) +
+                        "); remove one first with \"varnelox modeswitch remove HOTKEY\"");
+        if (const auto refused =
+                GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
+            return *refused;
+        const bool bFirst = EntryList(state.set) == "none";
+        for (const int i : same) state.set.aEntries[i] = NoEntry();
 
-    SELDRINHOTKEY& entry = state.set.aEntries[*slot];
-    entry.hk = *hotkey;
-    entry.lWidth1 = sizes->lWidth1;
-    entry.lHeight1 = sizes->lHeight1;
-    entry.lWidth2 = sizes->lWidth2;
-    entry.lHeight2 = sizes->lHeight2;
-    entry.lMode = sizes->lMode;
-    entry.lModeCopy = sizes->lMode;
-    if (bFirst)
-        Note(
-            "no mode-switch entry was stored, so this is the only one; to keep the four "
-            "defaults (" +
-            ModeSwitchLinesText(state.defaults) +
-            "), run \"varnelox modeswitch reset\" first and remove one of them");
-    return WriteAndVerify(state.set, std::string(same.empty() ? "added " : "replaced ") +
-                                         Describe(*hotkey) + " " + ModeSwitchValue(entry));
+        SELDRINHOTKEY& entry = state.set.aEntries[*slot];
+        entry.hk = *hotkey;
+        entry.lWidth1 = sizes->lWidth1;
+        entry.lHeight1 = sizes->lHeight1;
+        entry.lWidth2 = sizes->lWidth2;
+        entry.lHeight2 = sizes->lHeight2;
+        entry.lMode = sizes->lMode;
+        entry.lModeCopy = sizes->lMode;
+        if (bFirst)
+            Note(
+                "no mode-switch entry was stored, so this is the only one; to keep the four "
+                "defaults (" +
+                ModeSwitchLinesText(state.defaults) +
+                "), run \"varnelox modeswitch reset\" first and remove one of them");
+        return WriteAndVerify(state.set, std::string(same.empty() ? "added " : "replaced ") +
+                                             Describe(*hotkey) + " " + ModeSwitchValue(entry));
+    });
 }
 
 int RunRemove(const ModeSwitchOptions& options) {
     // Any hotkey that an entry holds may be removed, with or without CTRL or ALT.
     const auto hotkey = ReadTypedHotkey(options.hotkey, true);
     if (!hotkey) return kExitFailed;
-    ModeSwitchState state = ReadModeSwitchState();
-    const std::vector<int> same = EntriesWith(state.set, *hotkey);
-    if (same.empty())
-        return Fail("no mode-switch entry has the hotkey " + Describe(*hotkey) +
-                    "; the entries are " + EntryList(state.set));
-    if (const auto refused =
-            GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
-        return *refused;
-    for (const int i : same) state.set.aEntries[i] = NoEntry();
-    const int nResult = WriteAndVerify(state.set, "removed " + Describe(*hotkey));
-    if (nResult == kExitDone && EntryList(state.set) == "none")
-        Note(
-            "no mode-switch hotkey is left; \"varnelox modeswitch reset\" writes the four "
-            "defaults");
-    return nResult;
+    // Read, change and write are one step under the file's write lock.
+    return UpdateSettingsFile(kModeSwitchIni, [&] {
+        ModeSwitchState state = ReadModeSwitchState();
+        const std::vector<int> same = EntriesWith(state.set, *hotkey);
+        if (same.empty())
+            return Fail("no mode-switch entry has the hotkey " + Describe(*hotkey) +
+                        "; the entries are " + EntryList(state.set));
+        if (const auto refused =
+                GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
+            return *refused;
+        for (const int i : same) state.set.aEntries[i] = NoEntry();
+        const int nResult = WriteAndVerify(state.set, "removed " + Describe(*hotkey));
+        if (nResult == kExitDone && EntryList(state.set) == "none")
+            Note(
+                "no mode-switch hotkey is left; \"varnelox modeswitch reset\" writes the four "
+                "defaults");
+        return nResult;
+    });
 }
 
 int RunReset(bool bForce) {
-    const ModeSwitchState state = ReadModeSwitchState();
-    if (const auto refused =
-            GuardLosses(LossesBeyond(state.losses, {0, 1, 2, 3}), state.path, bForce))
-        return *refused;
-    return WriteAndVerify(state.defaults, "mode-switch hotkeys reset to the defaults");
+    // The check of what the file holds and the write are one step.
+    return UpdateSettingsFile(kModeSwitchIni, [&] {
+        const ModeSwitchState state = ReadModeSwitchState();
+        if (const auto refused =
+                GuardLosses(LossesBeyond(state.losses, {0, 1, 2, 3}), state.path, bForce))
+            return *refused;
+        return WriteAndVerify(state.defaults, "mode-switch hotkeys reset to the defaults");
+    });
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ std::string RoleList() {
     return JoinList(std::vector<std::string>(kPanZoomRoles.begin(), kPanZoomRoles.end()));
 }
 
-// Writes the set and reads it back; the library reports only the last line's write.
+// Writes the set (all six lines or none; the result says which) and reads it
+// back, so that a hotkey whose stored form reads back otherwise is caught.
 int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
     const std::string path = SettingsFilePath(kPanZoomIni);
     const int16_t nWritten = WRITEHOTKEYSET(&set);
@@ -86,20 +87,24 @@ int RunSet(const PanZoomOptions& options, bool bClear) {
         if (!typed) return kExitFailed;
         hotkey = *typed;
     }
-    PanZoomState state = ReadPanZoomState();
-    if (const auto uses = OtherUses(state.set, *role, hotkey);
-        !uses.empty() && !options.bAllowConflict)
-        return Fail(Describe(hotkey) + " is already the hotkey of " + JoinList(uses) +
-                    "; give --allow-conflict to use it twice");
-    if (const auto refused = GuardLosses(LossesBeyond(state.losses, {static_cast<int>(*role)}),
-                                         state.path, options.bForce))
-        return *refused;
-    state.set.ahk[*role] = hotkey;
-    NoteUnstoredRoles(state, *role);
-    const std::string name = kPanZoomRoles[*role];
-    return WriteAndVerify(state.set, hotkey.nKeyIndex == HKKEY_NONE
-                                         ? name + " cleared: no hotkey"
-                                         : name + " set to " + Describe(hotkey));
+    // The other roles are written back as they are now: read, change and write are one
+    // step under the file's write lock.
+    return UpdateSettingsFile(kPanZoomIni, [&] {
+        PanZoomState state = ReadPanZoomState();
+        if (const auto uses = OtherUses(state.set, *role, hotkey);
+            !uses.empty() && !options.bAllowConflict)
+            return Fail(Describe(hotkey) + " is already the hotkey of " + JoinList(uses) +
+                        "; give --allow-conflict to use it twice");
+        if (const auto refused = GuardLosses(LossesBeyond(state.losses, {static_cast<int>(*role)}),
+                                             state.path, options.bForce))
+            return *refused;
+        state.set.ahk[*role] = hotkey;
+        NoteUnstoredRoles(state, *role);
+        const std::string name = kPanZoomRoles[*role];
+        return WriteAndVerify(state.set, hotkey.nKeyIndex == HKKEY_NONE
+                                             ? name + " cleared: no hotkey"
+                                             : name + " set to " + Describe(hotkey));
+    });
 }
 
 int RunReset() {
