@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,12 @@ constexpr const char* kChecksCounter = "checks/call";
 constexpr const char* kReferenceLookup = "LOOKUPKEYNAME/reference_walk";
 constexpr const char* kStat = "stat/settled_file";
 constexpr const char* kWriteOneValue = "write_one_value";
+constexpr const char* kSetWritesAgainstOneValue = "set_writes_against_one_value";
+constexpr const char* kPanZoomRatio = "WRITEHOTKEYSET/one_value";
+constexpr const char* kModeSwitchRatio = "WRITESELDRINHOTKEYSET/one_value";
+// A set write may cost this many single-key writes: one durable replacement
+// of the file each.
+constexpr double kSetWriteBound = 1.5;
 constexpr int16_t kValueBufferSize = 100;
 constexpr int kTextBufferSize = 100;
 
@@ -248,6 +256,53 @@ void WriteOneValue(benchmark::State& state, Source source) {
     });
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// A set write of each set and one single-key write, by turns in each
+// iteration, each timed on the wall clock: the disk's pace drifts with the
+// machine's other work, and taking the three side by side lets the drift fall
+// out of their ratios. Reports the median time of each and the two ratios.
+void SetWritesAgainstOneValue(benchmark::State& state) {
+    HOTKEYSET panZoom[2];
+    DEFAULTHOTKEYSET(&panZoom[0]);
+    panZoom[1] = panZoom[0];
+    for (HOTKEY& hotkey : panZoom[1].ahk) hotkey.wModifiers = HKMOD_CTRL | HKMOD_SHIFT;
+    SELDRINHOTKEYSET modeSwitch[2];
+    DEFAULTSELDRINHOTKEYSET(&modeSwitch[0]);
+    modeSwitch[1] = modeSwitch[0];
+    for (SELDRINHOTKEY& entry : modeSwitch[1].aEntries) entry.lMode = entry.lModeCopy = 1;
+    const char* const values[2] = {"ALT+F1", "CTRL+SHIFT+F1"};
+    Settings settings(Source::kFile, {SuiteFile(),
+                                      {kPanZoomFile, kPanZoomDefaults},
+                                      {kModeSwitchFile, kModeSwitchDefaults},
+                                      {kScaleFile, kPanZoomDefaults}});
+    std::vector<double> panZoomNs, modeSwitchNs, oneValueNs;
+    const auto timed = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    int next = 0;
+    for (auto _ : state) {
+        panZoomNs.push_back(timed([&] { WRITEHOTKEYSET(&panZoom[next]); }));
+        oneValueNs.push_back(timed([&] {
+            // The same file size as the pan-and-zoom file, in a file of its own.
+            platform::Api().WritePrivateProfileString("Keys", "PanLeft", values[next], kScaleFile);
+        }));
+        modeSwitchNs.push_back(timed([&] { WRITESELDRINHOTKEYSET(&modeSwitch[next]); }));
+        next = 1 - next;
+    }
+    const double oneValue = Median(oneValueNs);
+    state.counters["one_value_ns"] = oneValue;
+    state.counters[kPanZoomRatio] = oneValue > 0 ? Median(panZoomNs) / oneValue : 0;
+    state.counters[kModeSwitchRatio] = oneValue > 0 ? Median(modeSwitchNs) / oneValue : 0;
+}
+
 // One value, the section's last key, read through the settings-file service
 // as a new export call would: a check of the file, then the lookup.
 void ReadOneValue(benchmark::State& state, Source source, int nKeys) {
@@ -293,6 +348,9 @@ void RegisterAll() {
     RegisterPair("WRITEHOTKEYSET", &WriteHotkeySet);
     RegisterPair("WRITESELDRINHOTKEYSET", &WriteModeSwitchSet);
     RegisterPair(kWriteOneValue, &WriteOneValue);
+    benchmark::RegisterBenchmark(kSetWritesAgainstOneValue, &SetWritesAgainstOneValue)
+        ->UseRealTime()
+        ->MinTime(1.0);
     for (int nKeys : {10, 1000, 10000}) {
         RegisterPair("read_one_value/keys:" + std::to_string(nKeys),
                      [nKeys](benchmark::State& state, Source source) {
@@ -315,7 +373,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // CPU time: on a machine shared with other work it still tells
             // this work's own cost, where wall time adds the waits for a core.
             result.ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            result.wallNs = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            for (const char* ratio : {kPanZoomRatio, kModeSwitchRatio})
+                if (const auto found = run.counters.find(ratio); found != run.counters.end())
+                    m_setWriteRatios[ratio] = found->second.value;
             const auto checks = run.counters.find(kChecksCounter);
             if (checks != run.counters.end()) result.checks = checks->second.value;
         }
@@ -350,9 +410,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const char* lpszYardstick;
             double factor;  // the yardstick counts this many times
             double bound;
-            // Wall time, for writes: their cost is mostly the wait for the
-            // disk to take the flushed file, which no CPU time shows.
-            bool bWallTime = false;
         };
         const Target targets[] = {
             {"STRINGTOHOTKEY/settings_names/memory", kReferenceLookup, 1, 2},
@@ -360,9 +417,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
             {"READHOTKEYSET/file", kStat, 2, 3},
             {"READSELDRINHOTKEYSET/file", kStat, 2, 3},
             {"LOOKUPKEYNAME/memory", kReferenceLookup, 1, 1},
-            // A set is stored as one replacement of its file, as one value is.
-            {"WRITEHOTKEYSET/file", "write_one_value/file", 1, 1.5, true},
-            {"WRITESELDRINHOTKEYSET/file", "write_one_value/file", 1, 1.5, true},
         };
         std::printf("\ntargets, same run (CPU time; yardsticks: %s, %s):\n", kReferenceLookup,
                     kStat);
@@ -373,25 +427,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (work == m_results.end() || yardstick == m_results.end() ||
                 yardstick->second.ns <= 0)
                 continue;
-            const auto time = [&](const Result& result) {
-                return target.bWallTime ? result.wallNs : result.ns;
-            };
-            const double ratio = time(work->second) / (target.factor * time(yardstick->second));
+            const double ratio = work->second.ns / (target.factor * yardstick->second.ns);
             const std::string against =
                 (target.factor == 1 ? std::string() : std::to_string(int(target.factor)) + " x ") +
-                target.lpszYardstick + (target.bWallTime ? " (wall)" : "");
+                target.lpszYardstick;
             std::printf("  %-40s %-30s %7.2fx %7.1fx  %s\n", target.lpszWork, against.c_str(),
                         ratio, target.bound, ratio <= target.bound ? "yes" : "NO");
         }
     }
 
+    // The set writes against one single-key write, wall time, side by side.
+    void PrintSetWriteCosts() const {
+        if (m_setWriteRatios.empty()) return;
+        std::printf("\nset write / one single-key write (wall time, medians of the same %s run):\n",
+                    kSetWritesAgainstOneValue);
+        for (const auto& [name, ratio] : m_setWriteRatios)
+            std::printf("  %-40s %7.2fx   target %.1fx  %s\n", name.c_str(), ratio, kSetWriteBound,
+                        ratio <= kSetWriteBound ? "yes" : "NO");
+    }
+
   private:
     struct Result {
-        double ns = 0;      // CPU time per iteration
-        double wallNs = 0;  // wall time per iteration
+        double ns = 0;
         std::optional<double> checks;
     };
     std::map<std::string, Result> m_results;
+    std::map<std::string, double> m_setWriteRatios;
 };
 
 }  // namespace
@@ -407,6 +468,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     reporter.PrintTargets();
+    reporter.PrintSetWriteCosts();
     benchmark::Shutdown();
     return 0;
 }
