@@ -35,11 +35,15 @@ set(VARNELOX_KEY_TABLE_HEADERS hotkeys/key_name_table.h hotkeys/key_table.h
 set(allowed_display_names/ display_names/ ${VARNELOX_KEY_TABLE_HEADERS} module/
   platform/platform.h varnelox.h)
 set(allowed_module/ module/ platform/platform.h varnelox.h)
-set(allowed_platform/ platform/platform.h platform/language_modules.h module/text.h formats/
-  varnelox.h)
-set(allowed_platform/posix/ platform/posix/ platform/platform.h platform/language_modules.h
+# The pieces the two backends share: language modules, and the settings
+# updates a thread has open with the per-thread containers that hold them.
+set(VARNELOX_SHARED_BACKEND_HEADERS platform/language_modules.h platform/profile_updates.h
+  platform/thread_owned.h)
+set(allowed_platform/ platform/platform.h ${VARNELOX_SHARED_BACKEND_HEADERS} module/text.h
+  formats/ varnelox.h)
+set(allowed_platform/posix/ platform/posix/ platform/platform.h ${VARNELOX_SHARED_BACKEND_HEADERS}
   module/text.h formats/ resources/ varnelox.h)
-set(allowed_platform/win32/ platform/win32/ platform/platform.h platform/language_modules.h
+set(allowed_platform/win32/ platform/win32/ platform/platform.h ${VARNELOX_SHARED_BACKEND_HEADERS}
   module/text.h formats/ varnelox.h)
 set(allowed_formats/ formats/ module/text.h)
 set(allowed_resources/ resources/)
