@@ -74,17 +74,29 @@ KeyNameIndex::FoldedToken KeyNameIndex::FoldToken(Char* lpszToken) {
     return token;
 }
 
+bool KeyNameIndex::Holds(const Slot& slot, const char* lpszText, std::size_t cbLength,
+                         uint32_t dwHash) const {
+    if (slot.cbLength != cbLength || slot.byHash != HashTag(dwHash)) return false;
+    const char* lpszHeld = m_aszFolded[slot.nName];
+    for (std::size_t i = 0; i < cbLength; ++i)
+        if (lpszHeld[i] != lpszText[i]) return false;
+    return true;
+}
+
 KeyNameIndex::Slot& KeyNameIndex::SlotFor(int nName, std::size_t cbLength, uint32_t dwHash) {
     const char* lpszText = m_aszFolded[nName];
     for (std::size_t i = dwHash % kSlots;; i = (i + 1) % kSlots) {
         Slot& slot = m_aSlots[i];
         if (slot.cbLength == kNoText) {
-            slot = Slot{static_cast<uint8_t>(cbLength), static_cast<uint8_t>(nName)};
+            slot = Slot{static_cast<uint8_t>(cbLength),
+                        HashTag(dwHash),
+                        static_cast<uint8_t>(nName),
+                        -1,
+                        -1,
+                        0};
             return slot;
         }
-        if (slot.cbLength == cbLength &&
-            std::memcmp(m_aszFolded[slot.nName], lpszText, cbLength) == 0)
-            return slot;
+        if (Holds(slot, lpszText, cbLength, dwHash)) return slot;
     }
 }
 
@@ -93,9 +105,7 @@ const KeyNameIndex::Slot* KeyNameIndex::FindSlot(const FoldedToken& token) const
     for (std::size_t i = token.dwHash % kSlots;; i = (i + 1) % kSlots) {
         const Slot& slot = m_aSlots[i];
         if (slot.cbLength == kNoText) return nullptr;
-        if (slot.cbLength == token.cbLength &&
-            std::memcmp(m_aszFolded[slot.nName], token.achText, token.cbLength) == 0)
-            return &slot;
+        if (Holds(slot, token.achText, token.cbLength, token.dwHash)) return &slot;
     }
 }
 
@@ -119,7 +129,8 @@ void KeyNameIndex::AddName(int nName, const char* lpszName, int8_t nRow, uint16_
 
 void KeyNameIndex::Build(int16_t nDisplay) {
     m_bDisplay = IsDisplayNaming(nDisplay);
-    for (Slot& slot : m_aSlots) slot = Slot{};
+    // Only the free mark counts in a free slot; a claimed slot is set whole.
+    std::memset(m_aSlots, kNoText, sizeof m_aSlots);
     m_nSearchedRows = KEYNAME_COUNT;
     for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
         const KEYNAMEENTRY& row = KeyNameTable[i];
@@ -130,9 +141,11 @@ void KeyNameIndex::Build(int16_t nDisplay) {
             break;
         }
         // Cut as the name accessor cuts, then without leading white space.
-        char szRow[KEYNAME_BUFSIZE];
-        text::CopyText(szRow, sizeof szRow, lpszRow);
-        text::CopyText(m_aszNames[i], sizeof m_aszNames[i], text::SkipWhiteSpace(szRow));
+        const std::size_t cbRow = text::BoundedLength(lpszRow, kLongestName);
+        std::size_t cbSkipped = 0;
+        while (cbSkipped < cbRow && text::IsWhiteSpace(lpszRow[cbSkipped])) ++cbSkipped;
+        std::memcpy(m_aszNames[i], lpszRow + cbSkipped, cbRow - cbSkipped);
+        m_aszNames[i][cbRow - cbSkipped] = '\0';
         AddName(i, m_aszNames[i], static_cast<int8_t>(i), 0);
     }
     int nName = KEYNAME_COUNT;

@@ -55,12 +55,14 @@ class KeyNameIndex {
     static constexpr std::size_t kSlots = 2048;
     static_assert(4 * (1 + kNames * kLongestName) <= 3 * kSlots);
 
+    // Plain bytes, so that a build frees every slot with one memset.
     struct Slot {
-        uint8_t cbLength = kNoText;  // length of the folded text; kNoText: free
-        uint8_t nName = 0;           // a name that begins with the text
-        int8_t nWhole = -1;          // first row whose whole name the text is
-        int8_t nAbbreviated = -1;    // first row whose name begins with the text
-        uint8_t wModifier = 0;       // first modifier whose name begins with it
+        uint8_t cbLength;     // length of the folded text; kNoText: free
+        uint8_t byHash;       // the text's hash, top byte: most probes end here
+        uint8_t nName;        // a name that begins with the text
+        int8_t nWhole;        // first row whose whole name the text is, or -1
+        int8_t nAbbreviated;  // first row whose name begins with the text, or -1
+        uint8_t wModifier;    // first modifier whose name begins with it, or 0
     };
     static constexpr uint8_t kNoText = 0xFF;
 
@@ -72,6 +74,8 @@ class KeyNameIndex {
     template <typename Char>
     static FoldedToken FoldToken(Char* lpszToken);
 
+    static constexpr uint8_t HashTag(uint32_t dwHash) { return static_cast<uint8_t>(dwHash >> 24); }
+    bool Holds(const Slot& slot, const char* lpszText, std::size_t cbLength, uint32_t dwHash) const;
     Slot& SlotFor(int nName, std::size_t cbLength, uint32_t dwHash);
     const Slot* FindSlot(const FoldedToken& token) const;
     void AddName(int nName, const char* lpszName, int8_t nRow, uint16_t wModifier);
