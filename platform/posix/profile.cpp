@@ -271,19 +271,22 @@ mode_t NewSettingsFileMode() {
     return kPrivateFileMode;  // the umask is unknown: the safe choice
 }
 
-// Gives the new file the old one's owner, group and mode (or those of a new
-// file): the mode last, once the contents are complete, since a change of owner
-// clears the set-id bits. Root can give a file back to its owner; another user
-// who may write a file can keep only its group, as the system allows no one
-// else to give a file away.
+// Gives the new file the old one's owner and group where the writer may: root
+// can give a file back to its owner; another user who may write the file can
+// keep only its group, as the system lets no one else give a file away. False
+// when neither could be kept: the writer's own stay.
+bool KeepOwnerAndGroup(int fd, const struct stat& old) {
+    if (old.st_uid == geteuid() && old.st_gid == getegid()) return true;
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    return fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// Gives the new file the old one's owner, group and mode (or the mode of a new
+// file): the mode last, once the contents are complete, since a change of
+// owner clears the set-id bits.
 bool TakeOverOwnerAndMode(int fd, const struct stat* pOld) {
     if (pOld == nullptr) return fchmod(fd, NewSettingsFileMode()) == 0;
-    if (pOld->st_uid != geteuid() || pOld->st_gid != getegid()) {
-        // Keeping only the group is the fallback; when that fails too, the
-        // file stays the writer's own.
-        if (fchown(fd, pOld->st_uid, pOld->st_gid) != 0 && fchown(fd, -1, pOld->st_gid) != 0) {
-        }
-    }
+    KeepOwnerAndGroup(fd, *pOld);
     return fchmod(fd, pOld->st_mode & 07777) == 0;
 }
 

@@ -67,7 +67,8 @@ void RepairLockFile(int fd, const struct stat& lock, const struct stat* pSetting
     } else if (lock.st_uid != geteuid()) {
         return;
     }
-    if ((lock.st_mode & 07777) != wanted) (void)fchmod(fd, wanted);
+    // A mode that cannot be changed leaves the lock as usable as before.
+    if ((lock.st_mode & 07777) != wanted && fchmod(fd, wanted) != 0) return;
 }
 
 enum class LockResult { kHeld, kFailed, kWaitRanOut };
