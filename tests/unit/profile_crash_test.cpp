@@ -194,7 +194,7 @@ TEST(ProfileCrash, ConcurrentUpdatesOfOneFileLoseNothing) {
             for (int i = 0; i < kUpdatesEach; ++i) {
                 if (BeginProfileUpdate("SELDRIN.INI") == 0) return false;
                 for (int k = 0; k < kKeysPerUpdate; ++k)
-                    WritePrivateProfileString(section.c_str(), ("k" + std::to_string(k)).c_str(),
+                    WritePrivateProfileString(section.c_str(), ('k' + std::to_string(k)).c_str(),
                                               std::to_string(i).c_str(), "SELDRIN.INI");
                 if (EndProfileUpdate("SELDRIN.INI", 1) == 0) return false;
             }
@@ -205,7 +205,7 @@ TEST(ProfileCrash, ConcurrentUpdatesOfOneFileLoseNothing) {
     const IniDocument document = IniDocument::Parse(ReadFile(dir.Path() / "SELDRIN.INI"));
     for (const char* section : {"One", "Two"})
         for (int k = 0; k < kKeysPerUpdate; ++k)
-            EXPECT_EQ(document.FindValue(section, "k" + std::to_string(k)),
+            EXPECT_EQ(document.FindValue(section, 'k' + std::to_string(k)),
                       std::to_string(kUpdatesEach - 1))
                 << section << k;
 }
