@@ -1,4 +1,4 @@
-# Turns the export list (module/frame/varnelox.spec) into what each build
+# Turns the export list (module/frame/varnelox.exports) into what each build
 # needs: the .def file of VARNELOX.DLL, the version script of libvarnelox.so
 # and the C++ table of the exports by ordinal. With -DSTDCALL=ON (the 32-bit
 # DLL) the .def file exports each plain name from its decorated __stdcall
@@ -7,7 +7,7 @@
 # --kill-at: the decorated symbols that clients of varnelox.h link against,
 # imported by their plain names.
 #
-#   cmake -DSPEC=varnelox.spec [-DDEF=varnelox.def [-DSTDCALL=ON]
+#   cmake -DEXPORTS=varnelox.exports [-DDEF=varnelox.def [-DSTDCALL=ON]
 #         [-DIMPORT_DEF=varnelox_import.def]] [-DMAP=varnelox.map]
 #         [-DTABLE=export_table.inc] -P export_list.cmake
 #
@@ -15,11 +15,11 @@
 # the next one (the ordinals run from 1 without a gap) or a name given twice.
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT SPEC)
-  message(FATAL_ERROR "usage: cmake -DSPEC=file.spec [-DDEF=] [-DMAP=] [-DTABLE=] -P export_list.cmake")
+if(NOT EXPORTS)
+  message(FATAL_ERROR "usage: cmake -DEXPORTS=file.exports [-DDEF=] [-DMAP=] [-DTABLE=] -P export_list.cmake")
 endif()
 
-file(STRINGS "${SPEC}" lines)
+file(STRINGS "${EXPORTS}" lines)
 set(ordinal_names "")
 set(argument_bytes "")
 set(noname_names "")
@@ -38,7 +38,7 @@ foreach(line IN LISTS lines)
     set(name ${CMAKE_MATCH_2})
     list(APPEND argument_bytes ${CMAKE_MATCH_3})
     if(NOT ordinal EQUAL next_ordinal)
-      message(FATAL_ERROR "${SPEC}:${line_number}: ordinal ${ordinal}, expected ${next_ordinal}")
+      message(FATAL_ERROR "${EXPORTS}:${line_number}: ordinal ${ordinal}, expected ${next_ordinal}")
     endif()
     math(EXPR next_ordinal "${next_ordinal} + 1")
     list(APPEND ordinal_names ${name})
@@ -49,20 +49,20 @@ foreach(line IN LISTS lines)
     set(name ${CMAKE_MATCH_1})
     list(APPEND host_names ${name})
   else()
-    message(FATAL_ERROR "${SPEC}:${line_number}: not an export line: ${line}")
+    message(FATAL_ERROR "${EXPORTS}:${line_number}: not an export line: ${line}")
   endif()
   if(name IN_LIST all_names)
-    message(FATAL_ERROR "${SPEC}:${line_number}: ${name} is listed twice")
+    message(FATAL_ERROR "${EXPORTS}:${line_number}: ${name} is listed twice")
   endif()
   list(APPEND all_names ${name})
 endforeach()
 list(LENGTH ordinal_names ordinal_count)
 if(ordinal_count EQUAL 0)
-  message(FATAL_ERROR "${SPEC}: no exports")
+  message(FATAL_ERROR "${EXPORTS}: no exports")
 endif()
 
-get_filename_component(spec_name "${SPEC}" NAME)
-set(notice "generated from ${spec_name} by export_list.cmake: edit the list, not this file")
+get_filename_component(list_name "${EXPORTS}" NAME)
+set(notice "generated from ${list_name} by export_list.cmake: edit the list, not this file")
 
 # Written only when the text changed, so that an unchanged list relinks nothing.
 function(write_if_changed path text)

@@ -1,6 +1,6 @@
 # VARNELOX.DLL: the logic with the Windows platform layer, its resources
 # compiled from resources/varnelox.rc, and the export table of the .def file
-# generated from module/frame/varnelox.spec (every export by name and by
+# generated from module/frame/varnelox.exports (every export by name and by
 # ordinal).
 enable_language(RC)
 

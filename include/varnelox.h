@@ -114,7 +114,7 @@ typedef struct tagSELDRINHOTKEYSET {
 
 /* ---- The exports, in ordinal order ------------------------------------- */
 /* Declared in ordinal order, from 1; the export list of the sources
- * (module/frame/varnelox.spec) is where the ordinals are given. */
+ * (module/frame/varnelox.exports) is where the ordinals are given. */
 
 /* The exit routine: releases a language module still held. Returns 1. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WEP(int16_t nExitType);

@@ -1,4 +1,4 @@
-// The export table by ordinal, generated from module/frame/varnelox.spec:
+// The export table by ordinal, generated from module/frame/varnelox.exports:
 // every ordinal from 1 to VARNELOX_ORDINAL_COUNT is taken.
 #ifndef VARNELOX_MODULE_FRAME_ORDINALS_H
 #define VARNELOX_MODULE_FRAME_ORDINALS_H

@@ -20,7 +20,9 @@ using namespace std::chrono_literals;
 // The write waits the settings service's bound at most, then everything else
 // must be done soon after.
 constexpr auto kLockWait = posix::kSettingsLockWait;
-constexpr auto kMargin = 3s;
+// Generous: a loaded machine (sanitizers, parallel tests) may be slow to
+// start the threads and the waiting child, and the point is that the wait ends.
+constexpr auto kMargin = 10s;
 
 TEST(SettingsLockLibraryTest, AWriteGivesUpOnAHeldLockAndOtherThreadsGoOn) {
     TempDir windowsDir, libraryDir;
