@@ -14,6 +14,7 @@ constexpr char kCommentStart = ';';
 constexpr char kSectionOpen = '[';
 constexpr char kSectionClose = ']';
 constexpr char kKeyValueSeparator = '=';
+constexpr std::string_view kCrLf = "\r\n";
 
 bool HasLineEnd(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -205,11 +206,31 @@ bool IniDocument::CanStore(std::string_view section, std::string_view key, std::
     return name.front() != kCommentStart && name.front() != kSectionOpen;
 }
 
+// A lone CR right before a blank LF line reads as one CRLF with it: the blank
+// line would vanish into the line end, and the line before would end in CRLF.
+bool IniDocument::WouldJoinNext(std::string_view end, std::size_t next) const {
+    return end == "\r" && next < m_lines.size() && m_lines[next].text.empty() &&
+           m_lines[next].end == "\n";
+}
+
 void IniDocument::InsertLine(std::size_t at, std::string text) {
     // The line before gets a line end if it was the file's unterminated last line.
     if (at > 0 && m_lines[at - 1].end.empty()) m_lines[at - 1].end = m_newLineEnd;
+    // Before a blank LF line, a file's lone-CR line end would swallow that
+    // line: the new line ends as the line before it does (which is no lone CR,
+    // or the blank line would have been read into it).
+    std::string_view end = m_newLineEnd;
+    if (WouldJoinNext(end, at))
+        end = at > 0 && m_lines[at - 1].end != "\r" ? m_lines[at - 1].end : kCrLf;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
-                   ClassifyLine(std::move(text), m_newLineEnd));
+                   ClassifyLine(std::move(text), end));
+}
+
+void IniDocument::EraseLine(std::size_t at) {
+    // A lone-CR line that the removal would bring next to a blank LF line takes
+    // the removed line's end, so that the blank line stays a line of its own.
+    if (at > 0 && WouldJoinNext(m_lines[at - 1].end, at + 1)) m_lines[at - 1].end = m_lines[at].end;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -244,8 +265,7 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     for (std::size_t line : found->keys)
         if (NameEqual{}(m_lines[line].Name(), keyName)) doomed.push_back(line);
     if (doomed.empty()) return false;
-    for (auto line = doomed.rbegin(); line != doomed.rend(); ++line)
-        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*line));
+    for (auto line = doomed.rbegin(); line != doomed.rend(); ++line) EraseLine(*line);
     BuildIndex();
     return true;
 }

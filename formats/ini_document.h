@@ -90,7 +90,8 @@ class IniDocument {
     std::string Serialize() const;
 
     // The line end that new lines get: the file's first one, CRLF when the
-    // file has none.
+    // file has none. (A new line right before a blank LF line, where that is a
+    // lone CR, takes the line end of the line before it instead.)
     std::string_view NewLineEnd() const { return m_newLineEnd; }
 
     // A number that changes with every change of the document and that no
@@ -127,7 +128,9 @@ class IniDocument {
     static Line ClassifyLine(std::string text, std::string_view end);
     void BuildIndex();
     const Section* FindSection(std::string_view section) const;
+    bool WouldJoinNext(std::string_view end, std::size_t next) const;
     void InsertLine(std::size_t at, std::string text);
+    void EraseLine(std::size_t at);
 
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;

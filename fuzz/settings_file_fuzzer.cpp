@@ -18,9 +18,9 @@
 // operation every section and key that it should not touch reads as
 // before, a written value reads back (trimmed and unquoted, as the file
 // rules say), a new key comes last in its section's list, and the document
-// read again from its bytes reads the same. Through the service: the
-// write's result, the file's bytes against the document model, values cut
-// to their buffer and key lists cut to theirs.
+// read again from its bytes reads the same, line for line. Through the
+// service: the write's result, the file's bytes against the document model,
+// values cut to their buffer and key lists cut to theirs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -39,11 +39,13 @@
 #include "formats/profile_calls.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/posix/profile.h"
+#include "tests/support/document_lines.h"
 
 namespace varnelox::fuzzing {
 namespace {
 
 using profile::IniDocument;
+using testing::LinesOf;
 
 constexpr int kMostOperations = 6;
 constexpr uint8_t kServiceRate = 16;
@@ -225,6 +227,10 @@ void CheckDocument(const IniDocument& document, const DocumentView& expected,
     Require(ViewOf(document) == expected, lpszWhat);
     const IniDocument reread = IniDocument::Parse(document.Serialize());
     Require(ViewOf(reread) == expected, "the document reads the same from its bytes");
+    // Line ends next to each other can read as one (a lone CR and a blank LF
+    // line as a CRLF): then a line is lost, and the next write of the file
+    // differs from one made in this document.
+    Require(LinesOf(reread) == LinesOf(document), "the document's lines read back as lines");
 }
 
 // The key list in a buffer of kKeyListBufferSize bytes: names, each

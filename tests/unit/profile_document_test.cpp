@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "formats/ini_document.h"
+#include "tests/support/document_lines.h"
 
 namespace varnelox::profile {
 namespace {
+
+using testing::LinesOf;
 
 struct ReadCase {
     const char* name;
@@ -109,6 +112,8 @@ TEST_P(ProfileDocumentEdit, ChangesOnlyWhatItMust) {
     else
         document.SetValue(c.section, c.key, c.value);
     EXPECT_EQ(document.Serialize(), c.after);
+    // The next write reads the file as the document holds it, line for line.
+    EXPECT_EQ(LinesOf(IniDocument::Parse(document.Serialize())), LinesOf(document));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UnterminatedLastLineGetsFileLineEnd", "[a]\r\nk=1", "a", "n", "2",
                  "[a]\r\nk=1\r\nn=2\r\n"},
         EditCase{"CrOnlyFileStaysCrOnly", "[a]\rk=1\r", "b", "x", "y", "[a]\rk=1\r[b]\rx=y\r"},
+        // A lone CR before a blank LF line would read as one CRLF with it.
+        EditCase{"NewKeyBeforeBlankLfLineInCrFile", "[a]\rk=1\n\n[b]\r", "a", "n", "2",
+                 "[a]\rk=1\nn=2\n\n[b]\r"},
+        EditCase{"DeletedKeyBetweenCrLineAndBlankLfLine", "[a]\rk=1\rj=2\n\n[b]\r", "a", "j",
+                 nullptr, "[a]\rk=1\n\n[b]\r"},
         EditCase{"ValueLeadingSpaceNotStored", "", "s", "k", " A", "[s]\r\nk=A\r\n"},
         EditCase{"EmptyValue", "[s]\nk=1\n", "s", "k", "", "[s]\nk=\n"},
         EditCase{"SetGoesToFirstDuplicate", "[s]\nk=1\n[s]\nk=2\n", "S", "K", "3",
@@ -138,6 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, "[b]\nk=2\n"},
         EditCase{"DeleteMissingChangesNothing", "[a]\nk=1", "b", nullptr, nullptr, "[a]\nk=1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Writes made in one document leave the bytes that the same writes give when
+// the file is read again between them, as separate writes of the file do.
+TEST(ProfileDocumentEdits, WritesInOneDocumentAsWhenStoredOneByOne) {
+    for (const char* before : {"[s]\rCurrent=De\n\n\n\nx\r[t]\r", "[s]\ra=1\rb=2\n\n[t]\r",
+                               "[s]\r\n\r\n[t]\n\n", "[s]\rk=1"}) {
+        SCOPED_TRACE(before);
+        IniDocument together = IniDocument::Parse(before);
+        IniDocument oneByOne = IniDocument::Parse(before);
+        for (const char* key : {"first", "second"}) {
+            together.SetValue("s", key, "1");
+            oneByOne.SetValue("s", key, "1");
+            oneByOne = IniDocument::Parse(oneByOne.Serialize());
+        }
+        together.DeleteKey("s", "b");
+        oneByOne.DeleteKey("s", "b");
+        oneByOne = IniDocument::Parse(oneByOne.Serialize());
+        together.SetValue("s", "third", "1");
+        oneByOne.SetValue("s", "third", "1");
+        EXPECT_EQ(together.Serialize(), oneByOne.Serialize());
+    }
+}
 
 TEST(ProfileDocumentEdits, ReportsWhetherADeleteFoundAnything) {
     IniDocument document = IniDocument::Parse("[a]\nk=1\n");

@@ -168,6 +168,16 @@ TEST_F(ProfileService, WriteKeepsEverythingElseByteForByte) {
     EXPECT_EQ(Read("New", "k"), "");
 }
 
+// In a file of lone-CR and LF line ends, new keys and a removed one leave each
+// blank line a line of its own.
+TEST_F(ProfileService, WritesKeepBlankLinesOfMixedLineEnds) {
+    WriteFile(File(), "[Languages]\rCurrent=Deutsch\rOld=1\n\n\n[Deutsch]\r");
+    EXPECT_NE(Write("Languages", "Old", nullptr), 0);
+    EXPECT_NE(Write("Languages", "First", "1"), 0);
+    EXPECT_NE(Write("Languages", "Second", "2"), 0);
+    EXPECT_EQ(ReadFile(File()), "[Languages]\rCurrent=Deutsch\nFirst=1\nSecond=2\n\n\n[Deutsch]\r");
+}
+
 TEST_F(ProfileService, CreatesFileAndDirectory) {
     const fs::path nested = m_dir.Path() / "not" / "yet";
     ScopedWindowsDir windows(nested);
