@@ -163,8 +163,9 @@ VARNELOX_EXPORT void VARNELOXAPI READHOTKEYSET(HOTKEYSET* lpSet);
 VARNELOX_EXPORT int16_t VARNELOXAPI HOTKEYSETSEQUAL(const HOTKEYSET* lpFirst,
                                                     const HOTKEYSET* lpSecond);
 /* Writes all six lines of BRIMOLAX.INI [Keys] in settings-file names (an entry
- * without a key as an empty value). Returns the ZoomOut line's write: non-zero
- * when it succeeded. */
+ * without a key as an empty value), as one change of the file. Returns non-zero
+ * when the whole set was stored; 0 when any part failed, and the file then holds
+ * the old set. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WRITEHOTKEYSET(const HOTKEYSET* lpSet);
 /* Fills *lpSet with the defaults: ALT with left, right, up, down arrow, home, end. */
 VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);
@@ -173,7 +174,8 @@ VARNELOX_EXPORT void VARNELOXAPI DEFAULTHOTKEYSET(HOTKEYSET* lpSet);
  * fills has no key and keeps the caller's other values. Returns 0. */
 VARNELOX_EXPORT int16_t VARNELOXAPI READSELDRINHOTKEYSET(SELDRINHOTKEYSET* lpSet);
 /* Replaces SELDRIN.INI [AssignableKeys] with one line HOTKEY=W1xH1,W2xH2,MODE per
- * entry with a key. Returns the last write's result: non-zero when it succeeded. */
+ * entry with a key, as one change of the file. Returns non-zero when the whole
+ * set was stored; 0 when any part failed, and the file then holds the old set. */
 VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET* lpSet);
 
 /* Ordinals run from 1 to this, every one of them taken. */
