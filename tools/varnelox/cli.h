@@ -296,6 +296,8 @@ std::vector<LineLoss> LossesBeyond(const std::vector<LineLoss>& losses,
 // not given; with bForce warns and lists them. nullopt: go on with the write.
 std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::string& path,
                                bool bForce);
+// Gives command the --force flag that GuardLosses is told of, in bForce.
+void AddForceFlag(CLI::App* command, bool& bForce);
 // The lines, one "  line N: TEXT" and an indented reason each.
 std::string LossList(const std::vector<LineLoss>& losses);
 

@@ -217,11 +217,6 @@ void AddModeSwitchCommand(CLI::App& app, int& nExitCode) {
     CLI::App* modeswitch =
         app.add_subcommand("modeswitch", "Change the four mode-switch hotkeys (SELDRIN.INI)");
     modeswitch->require_subcommand(1);
-    const auto addForce = [&](CLI::App* command) {
-        command->add_flag("--force", options->bForce,
-                          "Write even when stored lines that the suite does not read as they "
-                          "stand would be dropped or changed (they are listed)");
-    };
 
     CLI::App* add = modeswitch->add_subcommand(
         "add",
@@ -237,20 +232,20 @@ void AddModeSwitchCommand(CLI::App& app, int& nExitCode) {
                   "Accept a hotkey without CTRL or ALT");
     add->add_flag("--allow-conflict", options->bAllowConflict,
                   "Accept a hotkey that a pan-and-zoom role already has");
-    addForce(add);
+    AddForceFlag(add, options->bForce);
     add->callback([options, &nExitCode] { nExitCode = RunAdd(*options); });
 
     CLI::App* remove = modeswitch->add_subcommand("remove", "Remove the entry with HOTKEY");
     remove->add_option("HOTKEY", options->hotkey, "Typed as in the suite's hotkey fields")
         ->required();
-    addForce(remove);
+    AddForceFlag(remove, options->bForce);
     remove->callback([options, &nExitCode] { nExitCode = RunRemove(*options); });
 
     CLI::App* reset = modeswitch->add_subcommand(
         "reset",
         "Write the four default entries: ALT+F9, ALT+F10, ALT+F11 and ALT+F12, each "
         "640x480,640x480 with the modes 2, 5, 6 and 9");
-    addForce(reset);
+    AddForceFlag(reset, options->bForce);
     reset->callback([options, &nExitCode] { nExitCode = RunReset(options->bForce); });
 }
 

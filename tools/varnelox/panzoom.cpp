@@ -121,11 +121,6 @@ void AddPanZoomCommand(CLI::App& app, int& nExitCode) {
         app.add_subcommand("panzoom", "Change the six pan-and-zoom hotkeys (BRIMOLAX.INI)");
     panzoom->require_subcommand(1);
     const std::string roleHelp = "One of " + RoleList() + " (any case)";
-    const auto addForce = [&](CLI::App* command) {
-        command->add_flag("--force", options->bForce,
-                          "Write even when stored lines that the suite does not read as they "
-                          "stand would be dropped or changed (they are listed)");
-    };
 
     CLI::App* set = panzoom->add_subcommand(
         "set",
@@ -138,12 +133,12 @@ void AddPanZoomCommand(CLI::App& app, int& nExitCode) {
                   "Accept a hotkey without CTRL or ALT");
     set->add_flag("--allow-conflict", options->bAllowConflict,
                   "Accept a hotkey that another role or a mode-switch entry already has");
-    addForce(set);
+    AddForceFlag(set, options->bForce);
     set->callback([options, &nExitCode] { nExitCode = RunSet(*options, false); });
 
     CLI::App* clear = panzoom->add_subcommand("clear", "Leave ROLE without a hotkey");
     clear->add_option("ROLE", options->role, roleHelp)->required();
-    addForce(clear);
+    AddForceFlag(clear, options->bForce);
     clear->callback([options, &nExitCode] { nExitCode = RunSet(*options, true); });
 
     CLI::App* reset = panzoom->add_subcommand(

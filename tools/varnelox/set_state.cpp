@@ -6,6 +6,7 @@
 // values in normal form, WRITESELDRINHOTKEYSET replaces the section with one
 // line per entry that has a key. A value that names nothing, a comment, a
 // fifth line or sizes that do not read as written are lost that way.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -247,6 +248,12 @@ std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::s
                     "\nEdit the file, or give --force to write and lose them.");
     Warn("--force: the write drops or changes " + count + " of " + path + ":" + LossList(losses));
     return std::nullopt;
+}
+
+void AddForceFlag(CLI::App* command, bool& bForce) {
+    command->add_flag("--force", bForce,
+                      "Write even when stored lines that the suite does not read as they "
+                      "stand would be dropped or changed (they are listed)");
 }
 
 std::string ModeSwitchValue(const SELDRINHOTKEY& entry) {
