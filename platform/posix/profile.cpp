@@ -136,13 +136,14 @@ class ProfileCache {
         return m_files[name.resolved].document;
     }
 
-    // Records what a write just put into the file, so that the next read in the
-    // same export call sees it without a check.
+    // Records what a write just put into the file (the document and the bytes
+    // it was serialized to), so that the next read in the same export call
+    // sees it without a check.
     void Remember(const std::string& path, const std::string& resolved, const Identity& identity,
-                  std::shared_ptr<const IniDocument> document) {
+                  std::shared_ptr<const IniDocument> document, std::string written) {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
+        auto bytes = std::make_shared<const std::string>(std::move(written));
         std::lock_guard lock(m_mutex);
-        auto bytes = std::make_shared<const std::string>(document->Serialize());
         m_files[resolved] =
             FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call};
         // A name that was missing may now find this file under another spelling.
@@ -465,7 +466,7 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
             *document = IniDocument::Parse(document->Serialize());
     }
     if (!changed) return true;
-    const std::string bytes = document->Serialize();
+    std::string bytes = document->Serialize();
     if (existed && bytes == contents.bytes) return true;
     if (bytes.size() > static_cast<std::size_t>(kSettingsFileSizeLimit)) return false;
 
@@ -473,7 +474,7 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
         ReplaceFile(*target, WritersFilePath(directory, path, ".tmp"), bytes,
                     existed ? &contents.info : nullptr);
     if (!identity) return false;
-    Cache().Remember(path, *target, *identity, std::move(document));
+    Cache().Remember(path, *target, *identity, std::move(document), std::move(bytes));
     return true;
 }
 
