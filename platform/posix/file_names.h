@@ -15,6 +15,11 @@ std::string ResolvePathIgnoringCase(const std::string& path);
 // The same, adding the number of system calls it made to *pSystemCalls.
 std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls);
 
+// The directory part of path ("." for a bare name, "/" for a name in the root).
+std::string ParentOf(const std::string& path);
+// The last component of path.
+std::string BaseNameOf(const std::string& path);
+
 }  // namespace varnelox::posix
 
 #endif  // VARNELOX_PLATFORM_POSIX_FILE_NAMES_H

@@ -61,18 +61,6 @@ std::string SettingsFilePath(const char* lpszFile) {
     return directory == "/" ? directory + name : directory + "/" + name;
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string LowerCaseAscii(std::string text) {
     for (char& c : text) c = text::FoldAscii(c);
     return text;

@@ -104,13 +104,6 @@ std::string WindowsDirectory() {
     return nLength != 0 ? std::string(buffer, nLength) : std::string();
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -134,10 +127,6 @@ std::optional<WatchPoint> LocateWatchPoint(const std::string& directory) {
         if (IsDirectory(parent)) return WatchPoint{parent, child.substr(child.rfind('/') + 1)};
     }
     return std::nullopt;
-}
-
-std::string BaseNameOf(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
 }
 
 void RemoveLinkWatches(WatchState& state) {
