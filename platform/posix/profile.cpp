@@ -393,16 +393,15 @@ bool EnsureDirectory(const std::string& directory) {
     return stat(directory.c_str(), &info) == 0 || CreateDirectories(directory);
 }
 
-// Takes the write lock of the settings file whose write target is target, in
-// directory. False when it could not be had; a wait that ran out is
-// remembered for the rest of the export call.
+// Takes the write lock of the settings file, in directory; pSettingsFile is
+// the status of its write target, or null when there is none. False when the
+// lock could not be had; a wait that ran out is remembered for the rest of
+// the export call.
 bool LockSettingsFile(const std::string& directory, const std::string& path,
-                      const std::string& target, std::optional<SettingsLock>& lock) {
-    struct stat settingsFile {};
-    const bool settingsFileFound = stat(target.c_str(), &settingsFile) == 0;
+                      const struct stat* pSettingsFile, std::optional<SettingsLock>& lock) {
     const std::string lockPath = WritersFilePath(directory, path, ".lock");
     if (WaitsRunOut().InThisCall(lockPath)) return false;
-    lock.emplace(lockPath, settingsFileFound ? &settingsFile : nullptr);
+    lock.emplace(lockPath, pSettingsFile);
     if (lock->Held()) return true;
     if (lock->WaitRanOut()) WaitsRunOut().Record(lockPath);
     return false;
@@ -426,7 +425,7 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
     if (found && !IsReadableSettingsFile(info)) return false;
     if (!EnsureDirectory(directory)) return false;
     std::optional<SettingsLock> lock;
-    if (!LockSettingsFile(directory, path, *firstTarget, lock)) return false;
+    if (!LockSettingsFile(directory, path, found ? &info : nullptr, lock)) return false;
 
     // Inside the lock, the file as it is now: another program may have written
     // it since the cache last looked, or created it under another spelling.
@@ -530,8 +529,10 @@ bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body
     if (!target) return false;
     const std::string directory = ParentOf(*target);
     if (!EnsureDirectory(directory)) return false;
+    struct stat settingsFile {};
+    const bool found = stat(target->c_str(), &settingsFile) == 0;
     std::optional<SettingsLock> lock;
-    if (!LockSettingsFile(directory, path, *target, lock)) return false;
+    if (!LockSettingsFile(directory, path, found ? &settingsFile : nullptr, lock)) return false;
     // What the cache holds was checked before the lock was had; another
     // writer may have changed the file since.
     BeginExportCall();
