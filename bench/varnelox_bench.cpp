@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "bench/bench_settings.h"
+#include "display_names/display_names.h"
+#include "hotkey_sets/mode_switch_set.h"
+#include "hotkey_sets/pan_zoom_set.h"
 #include "hotkeys/reference_lookup.h"
 #include "platform/platform.h"
 #include "platform/posix/profile.h"
@@ -37,9 +40,6 @@ struct SettingsFile {
 };
 using SettingsFiles = std::vector<SettingsFile>;
 
-constexpr const char* kSuiteFile = "GORVANE.INI";
-constexpr const char* kPanZoomFile = "BRIMOLAX.INI";
-constexpr const char* kModeSwitchFile = "SELDRIN.INI";
 constexpr const char* kScaleFile = "SCALE.INI";
 constexpr const char* kChecksCounter = "checks/call";
 constexpr const char* kReferenceLookup = "LOOKUPKEYNAME/reference_walk";
@@ -64,7 +64,7 @@ constexpr const char* kModeSwitchDefaults =
 BenchSettings* g_settings = nullptr;
 
 SettingsFile SuiteFile() {
-    return {kSuiteFile, BenchSettings::SuiteSettings(g_settings->ResourceDirA())};
+    return {kSuiteIniName, BenchSettings::SuiteSettings(g_settings->ResourceDirA())};
 }
 
 // The settings for one benchmark: real files dated in the past, or the same
@@ -189,9 +189,9 @@ void RefreshAfterChange(benchmark::State& state, Source source) {
         state.PauseTiming();
         const std::string& next = useB ? settingsB : settingsA;
         if (source == Source::kFile)
-            WriteFreshFile(g_settings->File(kSuiteFile), next);
+            WriteFreshFile(g_settings->File(kSuiteIniName), next);
         else
-            MemorySettings::Document(kSuiteFile) = profile::IniDocument::Parse(next);
+            MemorySettings::Document(kSuiteIniName) = profile::IniDocument::Parse(next);
         useB = !useB;
         state.ResumeTiming();
         benchmark::DoNotOptimize(HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText));
