@@ -208,13 +208,25 @@ void ReadHotkeySet(benchmark::State& state, Source source) {
     });
 }
 
+// The default pan-and-zoom set and one that differs from it in every entry.
+void AlternatePanZoomSets(HOTKEYSET (&sets)[2]) {
+    DEFAULTHOTKEYSET(&sets[0]);
+    sets[1] = sets[0];
+    for (HOTKEY& hotkey : sets[1].ahk) hotkey.wModifiers = HKMOD_CTRL | HKMOD_SHIFT;
+}
+
+// The default mode-switch set and one whose every line differs from it.
+void AlternateModeSwitchSets(SELDRINHOTKEYSET (&sets)[2]) {
+    DEFAULTSELDRINHOTKEYSET(&sets[0]);
+    sets[1] = sets[0];
+    for (SELDRINHOTKEY& entry : sets[1].aEntries) entry.lMode = entry.lModeCopy = 1;
+}
+
 // Two sets that differ in every entry, written by turns, so that each call
 // changes all six lines (a write of unchanged values leaves the file alone).
 void WriteHotkeySet(benchmark::State& state, Source source) {
     HOTKEYSET sets[2];
-    DEFAULTHOTKEYSET(&sets[0]);
-    sets[1] = sets[0];
-    for (HOTKEY& hotkey : sets[1].ahk) hotkey.wModifiers = HKMOD_CTRL | HKMOD_SHIFT;
+    AlternatePanZoomSets(sets);
     int next = 0;
     MeasureWrites(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
         benchmark::DoNotOptimize(WRITEHOTKEYSET(&sets[next]));
@@ -234,9 +246,7 @@ void ReadModeSwitchSet(benchmark::State& state, Source source) {
 // section and writes it anew.
 void WriteModeSwitchSet(benchmark::State& state, Source source) {
     SELDRINHOTKEYSET sets[2];
-    DEFAULTSELDRINHOTKEYSET(&sets[0]);
-    sets[1] = sets[0];
-    for (SELDRINHOTKEY& entry : sets[1].aEntries) entry.lMode = entry.lModeCopy = 1;
+    AlternateModeSwitchSets(sets);
     int next = 0;
     MeasureWrites(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}}, [&] {
         benchmark::DoNotOptimize(WRITESELDRINHOTKEYSET(&sets[next]));
@@ -268,13 +278,9 @@ double Median(std::vector<double> values) {
 // out of their ratios. Reports the median time of each and the two ratios.
 void SetWritesAgainstOneValue(benchmark::State& state) {
     HOTKEYSET panZoom[2];
-    DEFAULTHOTKEYSET(&panZoom[0]);
-    panZoom[1] = panZoom[0];
-    for (HOTKEY& hotkey : panZoom[1].ahk) hotkey.wModifiers = HKMOD_CTRL | HKMOD_SHIFT;
+    AlternatePanZoomSets(panZoom);
     SELDRINHOTKEYSET modeSwitch[2];
-    DEFAULTSELDRINHOTKEYSET(&modeSwitch[0]);
-    modeSwitch[1] = modeSwitch[0];
-    for (SELDRINHOTKEY& entry : modeSwitch[1].aEntries) entry.lMode = entry.lModeCopy = 1;
+    AlternateModeSwitchSets(modeSwitch);
     const char* const values[2] = {"ALT+F1", "CTRL+SHIFT+F1"};
     Settings settings(Source::kFile, {SuiteFile(),
                                       {kPanZoomFile, kPanZoomDefaults},
