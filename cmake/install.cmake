@@ -11,6 +11,11 @@ install(TARGETS varnelox EXPORT varneloxTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/varnelox.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The language-module directory, beside the library: a language's module
+# LANG/VARNELO_.DLL goes into it, and GORVANE.INI names it with
+# "ResourceDir=varnelox/LANG", which the library takes relative to its own
+# directory.
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_LIBDIR}/varnelox)
 
 install(EXPORT varneloxTargets
   NAMESPACE varnelox::

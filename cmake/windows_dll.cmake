@@ -49,6 +49,36 @@ if(VARNELOX_STDCALL_EXPORTS)
     VERBATIM)
 endif()
 
+# What the Windows archive of a release holds (scripts/package): the DLL, its
+# import library with the .def file it was made from, the header, and a
+# README for Windows clients.
+if(VARNELOX_STDCALL_EXPORTS)
+  set(VARNELOX_CLIENT_DEF_FILE ${VARNELOX_IMPORT_DEF_FILE})
+  set(VARNELOX_WINDOWS_ARCH x86)
+  set(VARNELOX_WINDOWS_GCC i686-w64-mingw32-gcc)
+  set(VARNELOX_WINDOWS_CALLS "
+On 32-bit Windows the exports are __stdcall (VARNELOXAPI in the header): the
+callee takes its arguments off the stack. The DLL exports the plain names
+(HOTKEYTOSTRING); the import library gives a program the decorated symbols
+that its compiler calls (HOTKEYTOSTRING@12) and imports each by its plain
+name. The .def file lists the decorated names: with it, dlltool --kill-at
+makes the same import library.
+")
+else()
+  set(VARNELOX_CLIENT_DEF_FILE ${VARNELOX_DEF_FILE})
+  set(VARNELOX_WINDOWS_ARCH x64)
+  set(VARNELOX_WINDOWS_GCC x86_64-w64-mingw32-gcc)
+  set(VARNELOX_WINDOWS_CALLS "")
+endif()
+install(TARGETS varnelox
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${VARNELOX_CLIENT_DEF_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME VARNELOX.def)
+install(FILES ${PROJECT_SOURCE_DIR}/include/varnelox.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
+  ${PROJECT_BINARY_DIR}/README.txt @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+
 if(VARNELOX_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
