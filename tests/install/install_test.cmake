@@ -27,7 +27,9 @@ run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 # The installed library, found whichever library directory the install chose.
 file(GLOB_RECURSE installed_library ${prefix}/*/libvarnelox.so)
-file(GLOB_RECURSE installed_pc ${prefix}/*/pkgconfig/varnelox.pc)
+# (The library directory may be two deep, as Debian's lib/TRIPLET is.)
+file(GLOB_RECURSE installed_pc ${prefix}/varnelox.pc)
+list(FILTER installed_pc INCLUDE REGEX "/pkgconfig/varnelox\\.pc$")
 file(GLOB_RECURSE installed_config ${prefix}/*/varneloxConfig.cmake)
 foreach(found installed_library installed_pc installed_config)
   list(LENGTH ${found} count)
