@@ -37,17 +37,9 @@ char* UnderscoresToSpaces(char* lpszText) {
 }
 
 char* CapitaliseWords(char* lpszText) {
-    bool bInWord = false;
-    for (char* p = lpszText; *p != '\0'; ++p) {
-        if (!text::IsLetter(*p)) {
-            bInWord = false;
-            continue;
-        }
-        if (!bInWord && text::IsLower(*p)) *p = static_cast<char>(*p - text::kCaseDistance);
-        if (bInWord && text::IsUpper(*p)) *p = static_cast<char>(*p + text::kCaseDistance);
-        bInWord = true;
-    }
-    return lpszText;
+    // Words run on through the letters of Windows-1252, so that "einfügen"
+    // shows as "Einfügen", not "EinfüGen".
+    return text::CapitaliseWords(lpszText);
 }
 
 void SendHotkeyToDlg(HWND hDlg, int16_t nItem, const HOTKEY& hotkey) {

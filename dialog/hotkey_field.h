@@ -15,7 +15,7 @@ void HkFieldKillFocus(HWND hDlg, int16_t nItem);
 
 // Every "_" becomes a space, in place.
 char* UnderscoresToSpaces(char* lpszText);
-// Every word (a run of ASCII letters) capitalised, in place.
+// Every word (a run of Windows-1252 letters) capitalised, in place.
 char* CapitaliseWords(char* lpszText);
 
 }  // namespace varnelox

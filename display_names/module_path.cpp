@@ -16,6 +16,11 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
+// A drive letter and ":" ("C:").
+bool IsDrive(const char* lpszPath) {
+    return text::IsLetter(lpszPath[0]) && lpszPath[1] == ':';
+}
+
 // Index just past the last separator, or 0.
 std::size_t FileNameStart(const std::string& path) {
     const std::size_t last = path.find_last_of("/\\");
@@ -25,8 +30,7 @@ std::size_t FileNameStart(const std::string& path) {
 // The root of an absolute path: a drive ("C:" and its separator), two
 // leading separators of a network path, or one leading separator.
 std::size_t RootLength(const std::string& path) {
-    if (path.size() >= 2 && text::IsLetter(path[0]) && path[1] == ':')
-        return (path.size() >= 3 && IsSeparator(path[2])) ? 3 : 2;
+    if (IsDrive(path.c_str())) return (path.size() >= 3 && IsSeparator(path[2])) ? 3 : 2;
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return 2;
     if (!path.empty() && IsSeparator(path[0])) return 1;
     return 0;
@@ -41,6 +45,12 @@ std::string RootWithSeparators(const std::string& root, char cSeparator) {
 }
 
 }  // namespace
+
+bool IsAbsoluteResourceDir(const char* lpszResourceDir, char cSeparator) {
+    if (cSeparator == '/') return lpszResourceDir[0] == '/';
+    if (IsDrive(lpszResourceDir)) return IsSeparator(lpszResourceDir[2]);
+    return IsSeparator(lpszResourceDir[0]) && IsSeparator(lpszResourceDir[1]);
+}
 
 bool NormalizePath(char* lpszPath, char cSeparator) {
     const std::string path(lpszPath, text::BoundedLength(lpszPath, platform::kPathBufferSize));
@@ -77,8 +87,11 @@ bool BuildResourceModulePath(const char* lpszLibraryPath, const char* lpszResour
 
     const std::string library = szLibrary;
     const std::size_t nameStart = FileNameStart(library);
-    std::string candidate = library.substr(0, nameStart);
-    if (nameStart == 0 || !IsSeparator(library[nameStart - 1])) candidate += cSeparator;
+    std::string candidate;
+    if (!IsAbsoluteResourceDir(lpszResourceDir, cSeparator)) {
+        candidate = library.substr(0, nameStart);
+        if (nameStart == 0 || !IsSeparator(library[nameStart - 1])) candidate += cSeparator;
+    }
     candidate += lpszResourceDir;
     candidate += cSeparator;
     candidate += library.substr(nameStart);

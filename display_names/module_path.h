@@ -14,8 +14,17 @@ namespace varnelox {
 // root, or too long); the buffer is then left as it was.
 bool NormalizePath(char* lpszPath /* kPathBufferSize bytes */, char cSeparator);
 
+// Whether a "ResourceDir" value names its directory from the root, so that
+// it is taken as it stands and not below the library's directory. Where "/"
+// separates (Linux): it begins with "/". Where "\" does (Windows): it begins
+// with a drive ("C:\", "C:/") or two separators (a network path,
+// "\\server\share").
+bool IsAbsoluteResourceDir(const char* lpszResourceDir, char cSeparator);
+
 // The candidate language-module path for the library's file path and a
-// "ResourceDir" value: false when no candidate of at most
+// "ResourceDir" value: the library's file name in that directory, taken
+// relative to the library's own directory unless it is absolute
+// (IsAbsoluteResourceDir). False when no candidate of at most
 // kPathBufferSize - 1 characters can be formed.
 bool BuildResourceModulePath(const char* lpszLibraryPath, const char* lpszResourceDir,
                              char cSeparator, char* lpszCandidate /* kPathBufferSize bytes */);

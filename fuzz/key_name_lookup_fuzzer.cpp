@@ -2,11 +2,11 @@
 //
 // The input chooses the fifteen display names (any bytes; each may also
 // repeat, or be a prefix of, a name chosen before it, so that names collide),
-// whether the system's compare is plain A-to-Z folding or one that folds the
-// letters of Latin-1 too, and then a list of texts in either naming: random
-// bytes, or names and prefixes of names of that naming in changed case,
-// joined by separators. Each text goes through the lookup, the modifier test
-// and the reading of hotkey text both ways; the first difference ends the run.
+// whether the system's compare is the Linux one (the case pairs of
+// Windows-1252) or one that takes more texts as equal, and then a list of texts in either naming:
+// random bytes, or names and prefixes of names of that naming in changed case, joined by
+// separators. Each text goes through the lookup, the modifier test and the reading of hotkey text
+// both ways; the first difference ends the run.
 //
 // VARNELOX_FUZZ_PLANT_LOOKUP_FAULT=1 checks a planted fault instead of the
 // library's lookup (abbreviations found past the first empty name), to show
@@ -48,8 +48,8 @@ void ChooseCompare(FuzzedDataProvider& input) {
     }
     const bool bFoldsMore = input.ConsumeBool();
     g_services.lstrcmpi =
-        bFoldsMore ? &testing::CompareFoldingLatin1 : platform::NativeServices().lstrcmpi;
-    g_services.bCompareFoldsAsciiOnly = !bFoldsMore;
+        bFoldsMore ? &testing::CompareFoldingMore : platform::NativeServices().lstrcmpi;
+    g_services.bCompareFoldsWindows1252 = !bFoldsMore;
 }
 
 // Fresh bytes, or a repeat or prefix of a name chosen before.

@@ -118,6 +118,10 @@ int16_t WriteSeldrinHotkeySet(const SELDRINHOTKEYSET& set) {
         char szKey[kSettingsHotkeyTextBufferSize];
         char szValue[kAssignableValueBufferSize];
         HotkeyToString(entry.hk, HKNAMES_SETTINGS, szKey);
+        // A key index outside the table, without modifiers, has no text: there
+        // is no key line to write, as for an entry without a key. The other
+        // entries are saved all the same.
+        if (szKey[0] == '\0') continue;
         FormatAssignableValue(entry, szValue, sizeof szValue);
         update.Write(kModeSwitchSection, szKey, szValue);
     }

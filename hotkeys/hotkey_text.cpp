@@ -48,7 +48,7 @@ uint16_t ModifierBitsFromToken(const char* lpszToken, int16_t nDisplay) {
 }
 
 int16_t LookupKeyName(char* lpszName, int16_t nDisplay) {
-    return KeyNameIndexFor(nDisplay).Find(lpszName, platform::Api().bCompareFoldsAsciiOnly).nKey;
+    return KeyNameIndexFor(nDisplay).Find(lpszName, platform::Api().bCompareFoldsWindows1252).nKey;
 }
 
 char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer) {
@@ -79,9 +79,9 @@ HOTKEY StringToHotkey(char* lpszText, int16_t nDisplay) {
 HOTKEY ParseHotkeyText(char* lpszText, int16_t nDisplay) {
     // One index and one reading of the platform's compare serve every token.
     const KeyNameIndex& index = KeyNameIndexFor(nDisplay);
-    const bool bCompareFoldsAsciiOnly = platform::Api().bCompareFoldsAsciiOnly;
+    const bool bCompareFoldsWindows1252 = platform::Api().bCompareFoldsWindows1252;
     return ParseHotkeyTokens(
-        lpszText, [&](char* lpszToken) { return index.Find(lpszToken, bCompareFoldsAsciiOnly); });
+        lpszText, [&](char* lpszToken) { return index.Find(lpszToken, bCompareFoldsWindows1252); });
 }
 
 }  // namespace varnelox

@@ -67,6 +67,7 @@ KeyNameIndex::FoldedToken KeyNameIndex::FoldToken(Char* lpszToken) {
         if (n < kLongestName) {
             token.achText[n] = text::FoldAscii(*p);
             dwHash = HashStep(dwHash, token.achText[n]);
+            if (static_cast<unsigned char>(*p) > 0x7F) token.bBeyondAscii = true;
         }
     }
     token.cbLength = n;
@@ -127,10 +128,38 @@ void KeyNameIndex::AddName(int nName, const char* lpszName, int8_t nRow, uint16_
     lpszFolded[cbName] = '\0';
 }
 
+// A name with a byte above 0x7F, folded by the Windows-1252 pairs; the
+// first row to claim a folded name keeps it, as the walk finds it first.
+void KeyNameIndex::AddWholeName(int8_t nRow) {
+    const char* lpszName = m_aszNames[nRow];
+    char* lpszFolded = m_aszWholeFolded[nRow];
+    bool bBeyondAscii = false;
+    uint32_t dwHash = kHashBasis;
+    std::size_t cbName = 0;
+    for (; lpszName[cbName] != '\0'; ++cbName) {
+        bBeyondAscii = bBeyondAscii || static_cast<unsigned char>(lpszName[cbName]) > 0x7F;
+        lpszFolded[cbName] = text::FoldWindows1252(lpszName[cbName]);
+        dwHash = HashStep(dwHash, lpszFolded[cbName]);
+    }
+    lpszFolded[cbName] = '\0';
+    if (!bBeyondAscii) return;
+    for (std::size_t i = dwHash % kWholeSlots;; i = (i + 1) % kWholeSlots) {
+        WholeSlot& slot = m_aWholeSlots[i];
+        if (slot.nRow == -1) {
+            slot = WholeSlot{static_cast<uint8_t>(cbName), HashTag(dwHash), nRow};
+            return;
+        }
+        if (slot.cbLength == cbName && slot.byHash == HashTag(dwHash) &&
+            std::memcmp(m_aszWholeFolded[slot.nRow], lpszFolded, cbName) == 0)
+            return;
+    }
+}
+
 void KeyNameIndex::Build(int16_t nDisplay) {
     m_bDisplay = IsDisplayNaming(nDisplay);
     // Only the free mark counts in a free slot; a claimed slot is set whole.
     std::memset(m_aSlots, kNoText, sizeof m_aSlots);
+    for (WholeSlot& slot : m_aWholeSlots) slot.nRow = -1;
     m_nSearchedRows = KEYNAME_COUNT;
     for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
         const KEYNAMEENTRY& row = KeyNameTable[i];
@@ -147,6 +176,7 @@ void KeyNameIndex::Build(int16_t nDisplay) {
         std::memcpy(m_aszNames[i], lpszRow + cbSkipped, cbRow - cbSkipped);
         m_aszNames[i][cbRow - cbSkipped] = '\0';
         AddName(i, m_aszNames[i], static_cast<int8_t>(i), 0);
+        AddWholeName(static_cast<int8_t>(i));
     }
     int nName = KEYNAME_COUNT;
     for (const ModifierName& modifier : ModifierNames(m_bDisplay)) {
@@ -176,14 +206,33 @@ int16_t KeyNameIndex::FirstWholeNameComparedBySystem(const char* lpszToken) cons
     return -1;
 }
 
-TokenMeaning KeyNameIndex::Find(char* lpszToken, bool bCompareFoldsAsciiOnly) const {
+int16_t KeyNameIndex::FirstWholeNameBeyondAscii(const FoldedToken& token) const {
+    if (token.cbLength > kLongestName) return -1;
+    char achFolded[kLongestName];
+    uint32_t dwHash = kHashBasis;
+    for (std::size_t i = 0; i < token.cbLength; ++i) {
+        achFolded[i] = text::FoldWindows1252(token.achText[i]);
+        dwHash = HashStep(dwHash, achFolded[i]);
+    }
+    for (std::size_t i = dwHash % kWholeSlots;; i = (i + 1) % kWholeSlots) {
+        const WholeSlot& slot = m_aWholeSlots[i];
+        if (slot.nRow == -1) return -1;
+        if (slot.cbLength == token.cbLength && slot.byHash == HashTag(dwHash) &&
+            std::memcmp(m_aszWholeFolded[slot.nRow], achFolded, token.cbLength) == 0)
+            return slot.nRow;
+    }
+}
+
+TokenMeaning KeyNameIndex::Find(char* lpszToken, bool bCompareFoldsWindows1252) const {
     const FoldedToken token = FoldToken(lpszToken);
     const Slot* pSlot = FindSlot(token);
     int16_t nKey = -1;
-    if (bCompareFoldsAsciiOnly)
-        nKey = pSlot != nullptr ? pSlot->nWhole : -1;
-    else
+    if (!bCompareFoldsWindows1252)
         nKey = FirstWholeNameComparedBySystem(lpszToken);
+    else if (token.bBeyondAscii)
+        nKey = FirstWholeNameBeyondAscii(token);
+    else
+        nKey = pSlot != nullptr ? pSlot->nWhole : -1;
     if (nKey == -1 && pSlot != nullptr) nKey = pSlot->nAbbreviated;
     return TokenMeaning{nKey, pSlot != nullptr ? uint16_t{pSlot->wModifier} : uint16_t{0}};
 }

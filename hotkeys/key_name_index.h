@@ -8,10 +8,14 @@
 // indexed without their leading white space, modifier names as they are.
 //
 // Whole names are compared with the system's case-blind compare. Where that
-// compare is plain A-to-Z folding (platform::Services::bCompareFoldsAsciiOnly)
-// the index answers it too; elsewhere the whole names are compared one by one
-// with the system's compare, and only the abbreviations and modifiers come
-// from the index.
+// compare folds the case pairs of Windows-1252 and nothing else
+// (platform::Services::bCompareFoldsWindows1252) the index answers it too:
+// a token of ASCII bytes equals a name under those pairs exactly when it
+// equals it under A-to-Z folding (no pair joins a byte below 0x80 with one
+// above it), so the prefix slots answer it; a token with a byte above 0x7F
+// is looked up among the names that have one, folded by the pairs.
+// Elsewhere the whole names are compared one by one with the system's
+// compare, and only the abbreviations and modifiers come from the index.
 //
 // The settings-file index is built once; the display-name index is rebuilt
 // when the refresh loads new display names, and also whenever the display
@@ -39,8 +43,8 @@ class KeyNameIndex {
     bool MatchesDisplayNames() const;
 
     // What the token names. Spaces in it become "_" in place first, as the
-    // lookup's callers rely on. bCompareFoldsAsciiOnly: as the platform's.
-    TokenMeaning Find(char* lpszToken, bool bCompareFoldsAsciiOnly) const;
+    // lookup's callers rely on. bCompareFoldsWindows1252: as the platform's.
+    TokenMeaning Find(char* lpszToken, bool bCompareFoldsWindows1252) const;
 
     // The modifier bit that the token, taken as it is, names or abbreviates.
     uint16_t ModifierOf(const char* lpszToken) const;
@@ -66,10 +70,21 @@ class KeyNameIndex {
     };
     static constexpr uint8_t kNoText = 0xFF;
 
+    // The whole names with a byte above 0x7F, folded by the Windows-1252
+    // pairs: at most one per row, so the table stays under a third full.
+    static constexpr std::size_t kWholeSlots = 256;
+    static_assert(3 * KEYNAME_COUNT <= kWholeSlots);
+    struct WholeSlot {
+        uint8_t cbLength;
+        uint8_t byHash;
+        int8_t nRow;  // the first row of that whole name; -1: free
+    };
+
     struct FoldedToken {
         char achText[kLongestName];
         std::size_t cbLength = 0;  // the whole token's length
         uint32_t dwHash = 0;
+        bool bBeyondAscii = false;  // a byte above 0x7F
     };
     template <typename Char>
     static FoldedToken FoldToken(Char* lpszToken);
@@ -79,6 +94,8 @@ class KeyNameIndex {
     Slot& SlotFor(int nName, std::size_t cbLength, uint32_t dwHash);
     const Slot* FindSlot(const FoldedToken& token) const;
     void AddName(int nName, const char* lpszName, int8_t nRow, uint16_t wModifier);
+    void AddWholeName(int8_t nRow);
+    int16_t FirstWholeNameBeyondAscii(const FoldedToken& token) const;
     int16_t FirstWholeNameComparedBySystem(const char* lpszToken) const;
 
     bool m_bBuilt = false;
@@ -87,9 +104,12 @@ class KeyNameIndex {
     // Key names without leading white space, cut as the name accessor cuts.
     char m_aszNames[KEYNAME_COUNT][KEYNAME_BUFSIZE] = {};
     char m_aszFolded[kNames][KEYNAME_BUFSIZE] = {};
+    // Key names folded by the Windows-1252 pairs (rows in m_aWholeSlots only).
+    char m_aszWholeFolded[KEYNAME_COUNT][KEYNAME_BUFSIZE] = {};
     // The display-name buffers as they read at the build.
     char m_aszDisplayNames[kDisplayNames][KEYNAME_BUFSIZE] = {};
     Slot m_aSlots[kSlots];
+    WholeSlot m_aWholeSlots[kWholeSlots];
 };
 
 // The index of the naming, up to date with the display names.

@@ -49,6 +49,35 @@ int CompareFolded(const char* lpszFirst, const char* lpszSecond) {
     }
 }
 
+bool EqualsFoldedWindows1252(std::string_view first, std::string_view second) {
+    if (first.size() != second.size()) return false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (FoldWindows1252(first[i]) != FoldWindows1252(second[i])) return false;
+    }
+    return true;
+}
+
+int CompareFoldedWindows1252(const char* lpszFirst, const char* lpszSecond) {
+    for (;; ++lpszFirst, ++lpszSecond) {
+        const auto first = static_cast<unsigned char>(FoldWindows1252(*lpszFirst));
+        const auto second = static_cast<unsigned char>(FoldWindows1252(*lpszSecond));
+        if (first != second || first == 0) return first - second;
+    }
+}
+
+char* CapitaliseWords(char* lpszText) {
+    bool bInWord = false;
+    for (char* p = lpszText; *p != '\0'; ++p) {
+        if (!IsWindows1252Letter(*p)) {
+            bInWord = false;
+            continue;
+        }
+        *p = bInWord ? LowerWindows1252(*p) : UpperWindows1252(*p);
+        bInWord = true;
+    }
+    return lpszText;
+}
+
 void CopyText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) {
     if (cbBuffer == 0) return;
     CopyCut(lpszBuffer, cbBuffer, {lpszSource, BoundedLength(lpszSource, cbBuffer - 1)});

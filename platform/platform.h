@@ -106,10 +106,11 @@ struct Services {
     // --- Text -----------------------------------------------------------------
     // 0 when the texts are equal without regard to case.
     int (*lstrcmpi)(const char* lpszFirst, const char* lpszSecond);
-    // True when lstrcmpi gives 0 for exactly the texts that are equal once A
-    // to Z are folded onto a to z, and for no others: whole key names can then
-    // be matched through a folded index instead of one lstrcmpi per name.
-    bool bCompareFoldsAsciiOnly;
+    // True when lstrcmpi gives 0 for exactly the texts that are equal once the
+    // case pairs of Windows-1252 are folded (text::FoldWindows1252), and for no
+    // others: whole key names can then be matched through a folded index
+    // instead of one lstrcmpi per name.
+    bool bCompareFoldsWindows1252;
 
     // --- Export calls ---------------------------------------------------------
     // Called as each outermost export call begins: a settings file's cache

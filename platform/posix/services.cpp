@@ -143,8 +143,11 @@ uint64_t ProfileRevision(const char* lpszFile) {
     return posix::GetProfileRevision(lpszFile);
 }
 
+// Compares as Windows does for text of its code page 1252: the letters of
+// the code page equal their other case, A to Z among them; every other byte,
+// ß included, compares as itself.
 int lstrcmpi(const char* lpszFirst, const char* lpszSecond) {
-    return text::CompareFolded(lpszFirst, lpszSecond);
+    return text::CompareFoldedWindows1252(lpszFirst, lpszSecond);
 }
 
 const platform::Services kServices = {
@@ -169,7 +172,7 @@ const platform::Services kServices = {
     .GetDlgItemText = &GetDlgItemText,
     .SetDlgItemText = &SetDlgItemText,
     .lstrcmpi = &lstrcmpi,
-    .bCompareFoldsAsciiOnly = true,
+    .bCompareFoldsWindows1252 = true,
     .BeginExportCall = &posix::BeginExportCall,
     .cPathSeparator = '/',
 };

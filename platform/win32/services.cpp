@@ -169,8 +169,10 @@ const platform::Services kServices = {
     .GetDlgItemText = &ReadDialogItem,
     .SetDlgItemText = &WriteDialogItem,
     .lstrcmpi = &CompareIgnoringCase,
-    // The system's compare follows the locale and folds more than A to Z.
-    .bCompareFoldsAsciiOnly = false,
+    // The system's compare follows the locale: it may take more texts as
+    // equal than the case pairs of the code page (ß as "ss", a soft hyphen
+    // as nothing), so whole names go through it one by one.
+    .bCompareFoldsWindows1252 = false,
     .BeginExportCall = &BeginCall,
     .cPathSeparator = '\\',
 };

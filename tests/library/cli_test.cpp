@@ -795,12 +795,13 @@ TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
         EXPECT_EQ(r.err.find("looks like UTF-8"), std::string::npos) << r.err;
         r = Spawn({"panzoom", "set", "PanLeft", "strg+alt+einf\xC3\xBCgen"}, env);
         ASSERT_EQ(r.nExitCode, kExitDone) << format << r.err;
-        // A field capitalises after every byte that is no ASCII letter: "EinfüGen".
-        EXPECT_NE(r.out.find("\"Strg+Alt+Einf\xC3\xBCGen\", stored as \"CTRL+ALT+ins\""),
+        // A word runs on through "ü": "Einfügen", not "EinfüGen".
+        EXPECT_NE(r.out.find("\"Strg+Alt+Einf\xC3\xBCgen\", stored as \"CTRL+ALT+ins\""),
                   std::string::npos)
             << r.out;
         r = Spawn({"show"}, env);
-        EXPECT_NE(r.out.find("Strg+Alt+Einf\xC3\xBCGen"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Strg+Alt+Einf\xC3\xBCgen"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Einf\xC3\xBCGen"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"Einf\xC3\xBCgen\""), std::string::npos) << r.out;
         r = Spawn({"show", "--json"}, env);
         EXPECT_NE(r.out.find("\"display\":\"Strg+Alt+Einf\xC3\xBCgen\""), std::string::npos)

@@ -353,24 +353,25 @@ TEST_F(HostileModuleTest, ResourceDirClimbingAboveTheRootLeavesTheEnglishNames) 
     EXPECT_EQ(ShownNames(), EnglishNames());
 }
 
-TEST_F(HostileModuleTest, AbsoluteResourceDirIsTakenBelowTheLibrarysDirectory) {
-    // The setting is always relative to the library's directory: an absolute
-    // path names a directory below it, not the place it names on its own.
+TEST_F(HostileModuleTest, AbsoluteResourceDirIsTakenAsItStands) {
+    // A setting from the root names that place, not a directory of that name
+    // below the library's directory.
     const std::filesystem::path elsewhere = m_suite.Root() / "elsewhere";
     PlaceImage("elsewhere/VARNELO_.DLL", Build(ModuleFormat::kNe, GermanNames()));
-    SelectResourceDir(elsewhere.string());
-    EXPECT_EQ(ShownNames(), EnglishNames()) << "a module at the absolute place is not used";
-
-    LanguageSuite suite;
-    suite.SelectResourceDir(elsewhere.string());
-    const Image image = Build(ModuleFormat::kNe, GermanNames());
-    WriteFile(suite.LibraryDir() / elsewhere.relative_path() / "VARNELO_.DLL",
-              std::string(image.bytes.begin(), image.bytes.end()));
-    const LibraryCopy& library = suite.Library();
-    HOTKEY hotkey{5, 0};
-    char szBuffer[HOTKEYTEXT_BUFSIZE];
-    EXPECT_STREQ(library->HOTKEYTOSTRING(&hotkey, kDisplay, szBuffer), "pos1")
-        << "the module below the library's directory is";
+    const Image english = Build(ModuleFormat::kPe, EnglishNames());
+    WriteFile(m_suite.LibraryDir() / elsewhere.relative_path() / "VARNELO_.DLL",
+              std::string(english.bytes.begin(), english.bytes.end()));
+    for (const std::string& setting :
+         {elsewhere.string(), elsewhere.string() + "/", (elsewhere / "sub" / "..").string(),
+          "/" + elsewhere.string()}) {
+        SelectResourceDir(setting);
+        EXPECT_EQ(ShownNames(), GermanNames()) << setting;
+        SelectResourceDir(".");
+        EXPECT_EQ(ShownNames(), EnglishNames());
+    }
+    // The library's own directory, named from the root, is its own module.
+    SelectResourceDir(m_suite.LibraryDir().string());
+    EXPECT_EQ(ShownNames(), EnglishNames());
 }
 
 }  // namespace

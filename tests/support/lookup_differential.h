@@ -16,6 +16,7 @@
 #include "hotkeys/key_name_table.h"
 #include "hotkeys/reference_lookup.h"
 #include "module/module_data.h"
+#include "module/text.h"
 #include "varnelox.h"
 
 namespace varnelox::testing {
@@ -94,16 +95,24 @@ inline void SetDisplayNames(const DisplayNames& names) {
         if (row.lpszDisplayName != nullptr) put(row.lpszDisplayName, names.keys[next++]);
 }
 
-// A system compare that folds more than A to Z: the letters of Latin-1 too.
-inline int CompareFoldingLatin1(const char* lpszFirst, const char* lpszSecond) {
-    auto fold = [](unsigned char c) -> unsigned char {
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-        return c;
+// A system compare that takes more texts as equal than the case pairs of
+// Windows-1252, as a locale's compare does (Wine's, for one): ß as "ss", the
+// modifier letter ˆ (0x88) as "^", and a soft hyphen (0xAD) as nothing.
+inline int CompareFoldingMore(const char* lpszFirst, const char* lpszSecond) {
+    auto folded = [](const char* lpszText) {
+        std::string out;
+        for (; *lpszText != '\0'; ++lpszText) {
+            const char c = text::FoldWindows1252(*lpszText);
+            if (c == '\xDF')
+                out += "ss";
+            else if (c == '\x88')
+                out += '^';
+            else if (c != '\xAD')
+                out += c;
+        }
+        return out;
     };
-    for (;; ++lpszFirst, ++lpszSecond) {
-        const unsigned char a = fold(*lpszFirst), b = fold(*lpszSecond);
-        if (a != b || a == 0) return a - b;
-    }
+    return folded(lpszFirst).compare(folded(lpszSecond));
 }
 
 // A plant for showing that the checks find a fault at the limits: the

@@ -107,19 +107,37 @@ TEST_F(HotkeyFieldTest, SendShowsDisplayNamesWithSpacesAndCapitals) {
     }
 }
 
-TEST_F(HotkeyFieldTest, CapitaliseWordsTreatsOnlyAsciiLettersAsWordCharacters) {
+// Text in Windows-1252: a word runs on through the code page's letters.
+TEST_F(HotkeyFieldTest, CapitaliseWordsTakesTheLettersOfWindows1252AsWordCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"ab1cd", "Ab1Cd"},
         {"x_y", "X_Y"},
         {"UNDEFINED", "Undefined"},
         {"", ""},
         {"page down+f12", "Page Down+F12"},
-        {"\xE4"
-         "bc \xC4"
-         "XY",
-         "\xE4"
-         "Bc \xC4"
-         "Xy"},
+        {"einf\xFCgen", "Einf\xFCgen"},              // einfügen: Einfügen
+        {"\xE4rger \xC4RGER", "\xC4rger \xC4rger"},  // ärger ÄRGER: Ärger Ärger
+        {"\xC9"
+         "CHAP",
+         "\xC9"
+         "chap"},                                   // ÉCHAP: Échap
+        {"\xFEORN \xDEorn", "\xDEorn \xDEorn"},     // þ and Þ
+        {"\x9Auma \x8C\x8CUVRE \x8Eivot \xFF\x9F",  // šuma ŒŒUVRE život ÿŸ
+         "\x8Auma \x8C\x9Cuvre \x8Eivot \x9F\xFF"},
+        // ß, ª, º and µ have no other case: they run a word on, unchanged.
+        {"STRA\xDF"
+         "E",
+         "Stra\xDF"
+         "e"},
+        {"\xDFx \xAAX \xBAx \xB5X", "\xDFx \xAAx \xBAx \xB5x"},
+        // × and ÷, and every other byte above 0x7F, end a word unchanged.
+        {"a\xD7"
+         "b\xF7"
+         "c",
+         "A\xD7"
+         "B\xF7"
+         "C"},
+        {"x\x80y\x83z\xA0w\xBFv\xADu", "X\x80Y\x83Z\xA0W\xBFV\xADU"},
     };
     for (auto [lpszBefore, lpszAfter] : cases) {
         char szText[32];

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display_names/module_path.h"
 #include "module/module_data.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/module_fixture.h"
@@ -245,7 +246,14 @@ TEST_F(PathTest, CandidateIsFormedBesideTheLibrary) {
         {"..\\LANG", "/opt/suite/LANG/VARNELOX.DLL"},
         {".", "/opt/suite/bin/VARNELOX.DLL"},
         {"", "/opt/suite/bin/VARNELOX.DLL"},
-        {"/abs/dir", "/opt/suite/bin/abs/dir/VARNELOX.DLL"},
+        // A directory from the root is taken as it stands.
+        {"/abs/dir", "/abs/dir/VARNELOX.DLL"},
+        {"/abs/./dir/../lang/", "/abs/lang/VARNELOX.DLL"},
+        {"/opt/suite/bin", "/opt/suite/bin/VARNELOX.DLL"},
+        {"/..", nullptr},
+        // A Windows drive or network path is no root where "/" separates.
+        {"C:\\lang", "/opt/suite/bin/C:/lang/VARNELOX.DLL"},
+        {"\\\\server\\lang", "/opt/suite/bin/server/lang/VARNELOX.DLL"},
         {"..\\..\\..\\..\\..", nullptr},
         {std::string(240, 'd'), nullptr},
     };
@@ -255,6 +263,31 @@ TEST_F(PathTest, CandidateIsFormedBesideTheLibrary) {
         EXPECT_EQ(BuildResourceModulePath(kLibraryPath, szCandidate), c.candidate != nullptr)
             << c.resourceDir;
         EXPECT_STREQ(szCandidate, c.candidate != nullptr ? c.candidate : "unchanged");
+    }
+}
+
+// Where "\\" separates, a drive or a network path is absolute; a path from
+// the root of the current drive is not, and stays below the library's.
+TEST_F(PathTest, WindowsCandidatesFromADriveOrANetworkPathAreTakenAsTheyStand) {
+    constexpr const char* kWindowsLibrary = "C:\\SUITE\\VARNELOX.DLL";
+    struct Case {
+        const char* resourceDir;
+        const char* candidate;
+    } cases[] = {
+        {"LANG", "C:\\SUITE\\LANG\\VARNELOX.DLL"},
+        {"D:\\Lang\\DE", "D:\\Lang\\DE\\VARNELOX.DLL"},
+        {"d:/lang/../fr", "d:\\fr\\VARNELOX.DLL"},
+        {"\\\\server\\share\\de", "\\\\server\\share\\de\\VARNELOX.DLL"},
+        {"//server/share", "\\\\server\\share\\VARNELOX.DLL"},
+        {"\\LANG", "C:\\SUITE\\LANG\\VARNELOX.DLL"},
+        {"D:LANG", "C:\\SUITE\\D:LANG\\VARNELOX.DLL"},
+        {"/LANG", "C:\\SUITE\\LANG\\VARNELOX.DLL"},
+    };
+    for (const Case& c : cases) {
+        char szCandidate[platform::kPathBufferSize] = "";
+        EXPECT_TRUE(BuildResourceModulePath(kWindowsLibrary, c.resourceDir, '\\', szCandidate))
+            << c.resourceDir;
+        EXPECT_STREQ(szCandidate, c.candidate) << c.resourceDir;
     }
 }
 

@@ -144,8 +144,8 @@ TEST_F(KeyNameIndexTest, AgreesWithTheWalkOnCollidingNames) {
 
 TEST_F(KeyNameIndexTest, AgreesWithTheWalkUnderACompareThatFoldsMore) {
     ScopedServices services;
-    services->lstrcmpi = &CompareFoldingLatin1;
-    services->bCompareFoldsAsciiOnly = false;
+    services->lstrcmpi = &CompareFoldingMore;
+    services->bCompareFoldsWindows1252 = false;
     for (const DisplayNames& names : CollidingNameSets()) {
         SCOPED_TRACE(names.keys[0] + "/" + names.ctrl);
         SetDisplayNames(names);
