@@ -1,8 +1,11 @@
 #include "platform/posix/file_names.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +14,10 @@
 namespace varnelox::posix {
 
 namespace {
+
+// The library's file is known to the suite's programs by this name; language
+// modules take their name from it.
+constexpr const char* kSuiteModuleName = "VARNELOX.DLL";
 
 std::vector<std::string> SplitComponents(const std::string& path) {
     std::vector<std::string> components;
@@ -86,6 +93,21 @@ std::string ParentOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SharedObjectFileOf(const void* pAddress) {
+    Dl_info info{};
+    if (dladdr(pAddress, &info) == 0 || info.dli_fname == nullptr) return {};
+    char szResolved[PATH_MAX];
+    if (realpath(info.dli_fname, szResolved) == nullptr) return {};
+    return szResolved;
+}
+
+std::string SuiteModulePathOf(const std::string& libraryFile) {
+    if (libraryFile.empty()) return {};
+    const std::size_t slash = libraryFile.rfind('/');
+    if (slash == std::string::npos) return kSuiteModuleName;
+    return libraryFile.substr(0, slash + 1) + kSuiteModuleName;
 }
 
 }  // namespace varnelox::posix

@@ -15,6 +15,15 @@ std::string ResolvePathIgnoringCase(const std::string& path);
 // The same, adding the number of system calls it made to *pSystemCalls.
 std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls);
 
+// The library's file: the shared object that holds pAddress, its links
+// resolved, so that every program that loads one copy of the library names
+// the same file. Empty when it cannot be found.
+std::string SharedObjectFileOf(const void* pAddress);
+// The library's own module as the suite's programs know it: "VARNELOX.DLL"
+// in the directory of the library's file. A relative "ResourceDir" names a
+// directory below this one.
+std::string SuiteModulePathOf(const std::string& libraryFile);
+
 // The directory part of path ("." for a bare name, "/" for a name in the root).
 std::string ParentOf(const std::string& path);
 // The last component of path.

@@ -2,10 +2,8 @@
 // file (found with dladdr) under the suite's name VARNELOX.DLL, language
 // modules are read as data, dialog items are the host's, and settings files
 // are served by the profile service.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,10 +22,6 @@ namespace varnelox::posix {
 
 namespace {
 
-// The library's file is known to the suite's programs by this name; language
-// modules take their name from it.
-constexpr const char* kModuleFileName = "VARNELOX.DLL";
-
 // An object inside the library; its address is the library's instance.
 const char g_cInstanceAnchor = 0;
 
@@ -36,14 +30,7 @@ platform::ModuleHandle OwnInstance() {
 }
 
 std::string OwnModulePath() {
-    Dl_info info{};
-    if (dladdr(&g_cInstanceAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
-    char resolved[PATH_MAX];
-    if (realpath(info.dli_fname, resolved) == nullptr) return {};
-    std::string path = resolved;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash + 1) + kModuleFileName;
+    return SuiteModulePathOf(SharedObjectFileOf(&g_cInstanceAnchor));
 }
 
 int16_t GetModuleFileName(platform::ModuleHandle hModule, char* lpszBuffer, int16_t nSize) {

@@ -92,6 +92,11 @@ char FoldAscii(char c);
 bool EqualFolded(std::string_view first, std::string_view second);
 // Whether prefix is the beginning of name, under ASCII folding.
 bool StartsFolded(std::string_view name, std::string_view prefix);
+// Whole key names equal as the library compares them: the case pairs of
+// Windows-1252 folded.
+bool WholeNamesEqual(std::string_view first, std::string_view second);
+// A name as a field shows it: "_" as a blank, every word capitalised.
+std::string FieldForm(std::string name);
 std::string_view Trimmed(std::string_view text);
 // Lower case, "_" as a blank, surrounding white space gone: how two names
 // are compared for nearness.
@@ -143,7 +148,8 @@ struct Exports {
 // The exports of the library this command is linked with.
 const Exports& LinkedLibrary();
 
-// The real path of the linked library's file (found with dladdr), or empty.
+// The real path of the linked library's file (links resolved), or empty: the
+// file whose directory the library takes a relative "ResourceDir" from.
 std::string LinkedLibraryFile();
 
 // Text of a hotkey in one naming: 0 settings-file names, 1 display names.

@@ -101,7 +101,7 @@ HotkeyJudgement JudgeHotkeyText(const Exports& lib, const std::string& text, int
             reading.kind = TokenReading::Kind::kKey;
             reading.nKey = nKey;
             const std::string whole(Trimmed(HotkeyText(lib, HOTKEY{nKey, 0}, nNaming)));
-            reading.bAbbreviated = !EqualFolded(BlanksAsUnderscores(token), whole);
+            reading.bAbbreviated = !WholeNamesEqual(BlanksAsUnderscores(token), whole);
             reading.shown = KeyShown(lib, nKey, nNaming);
         } else if (const ModifierName* modifier =
                        ModifierOfToken(modifiers, BlanksAsUnderscores(token))) {

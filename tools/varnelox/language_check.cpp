@@ -68,7 +68,7 @@ int16_t LookUp(const NameTable& table, std::string token) {
             const std::string& name = table.keys[static_cast<std::size_t>(i)];
             if (name.empty()) break;
             const std::string_view rest = SkipLeadingSpace(name);
-            if (pass == 0 ? EqualFolded(token, rest) : StartsFolded(rest, token)) return i;
+            if (pass == 0 ? WholeNamesEqual(token, rest) : StartsFolded(rest, token)) return i;
         }
     }
     return HKKEY_NONE;
@@ -86,20 +86,6 @@ std::string RowLabel(const NameTable& table, std::size_t row) {
 
 std::string IdLabel(const DisplayNameUse& use) {
     return std::to_string(use.wId) + " " + use.lpszWhat;
-}
-
-// The form a field shows a name in: "_" as a blank, words capitalised.
-std::string FieldForm(std::string name) {
-    bool bInWord = false;
-    for (char& c : name) {
-        if (c == '_') c = ' ';
-        const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (bLetter)
-            c = bInWord ? FoldAscii(c)
-                        : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bInWord = bLetter;
-    }
-    return name;
 }
 
 void CheckEachName(const ModuleNames& module, std::vector<Finding>& findings) {
@@ -165,7 +151,7 @@ void CheckCollisions(const NameTable& table, std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name.empty()) continue;
         for (std::size_t j = i + 1; j < entries.size(); ++j) {
-            if (EqualFolded(entries[i].name, entries[j].name))
+            if (WholeNamesEqual(entries[i].name, entries[j].name))
                 findings.push_back({entries[i].label, entries[i].name,
                                     "the same name as " + entries[j].label +
                                         ", ignoring case: a hotkey cannot tell them apart"});

@@ -1,13 +1,8 @@
 // The library as the suite's programs see it: its exports, edit fields lent to
 // it through the host services, and the display names it holds.
-#include <dlfcn.h>
-
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 #include "hotkeys/key_table.h"
 #include "module/text.h"
+#include "platform/posix/file_names.h"
 #include "tools/varnelox/cli.h"
 
 namespace varnelox::cli {
@@ -64,12 +59,12 @@ const Exports& LinkedLibrary() {
 }
 
 std::string LinkedLibraryFile() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&HOTKEYTOSTRING), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    char szResolved[PATH_MAX];
-    if (realpath(info.dli_fname, szResolved) == nullptr) return {};
-    return szResolved;
+    // An entry that the library gives out lies inside it, whatever this
+    // program's own build makes of the address of an imported function (a
+    // program built without position-independent code would give the address
+    // of its own call stub, inside the program).
+    return posix::SharedObjectFileOf(
+        reinterpret_cast<const void*>(VarneloxGetProcAddress("HOTKEYTOSTRING")));
 }
 
 std::string HotkeyText(const Exports& lib, HOTKEY hotkey, int16_t nDisplay) {

@@ -23,7 +23,6 @@ namespace varnelox::cli {
 
 namespace {
 
-constexpr const char* kOwnModuleName = "VARNELOX.DLL";
 constexpr std::size_t kLanguageLimit = 99;  // "Current" is read into 100 bytes
 constexpr std::size_t kPathLimit = platform::kPathBufferSize - 1;
 constexpr const char* kDefaultLanguage = "English";
@@ -130,9 +129,7 @@ LanguageSetting ReadLanguageSetting() {
 }
 
 std::string OwnModulePath(const std::string& libraryFile) {
-    const std::size_t slash = libraryFile.rfind('/');
-    if (slash == std::string::npos) return kOwnModuleName;
-    return libraryFile.substr(0, slash + 1) + kOwnModuleName;
+    return posix::SuiteModulePathOf(libraryFile);
 }
 
 ResourceModuleChoice ChooseResourceModule(const std::string& libraryFile,

@@ -1,5 +1,5 @@
-// Small text helpers of the command: the library's white space and ASCII
-// case folding, nearness of names, and lists for messages.
+// Small text helpers of the command: the library's white space, case
+// folding and field form, nearness of names, and lists for messages.
 #include "module/text.h"
 
 #include <algorithm>
@@ -29,6 +29,16 @@ bool EqualFolded(std::string_view first, std::string_view second) {
 
 bool StartsFolded(std::string_view name, std::string_view prefix) {
     return text::StartsWithFolded(name, prefix);
+}
+
+bool WholeNamesEqual(std::string_view first, std::string_view second) {
+    return text::EqualsFoldedWindows1252(first, second);
+}
+
+std::string FieldForm(std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    text::CapitaliseWords(name.data());
+    return name;
 }
 
 std::string_view Trimmed(std::string_view text) {
