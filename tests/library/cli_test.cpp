@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -729,6 +730,31 @@ TEST_F(LanguageCommandTest, HotkeysAreReadInTheLanguageAndInSettingsFileNames) {
     const Result r = Spawn({"panzoom", "set", "PanUp", "CTRL+ALT+Links+foo"}, env);
     EXPECT_EQ(r.nExitCode, kExitFailed);
     EXPECT_NE(r.err.find("\"CTRL\" is no key or modifier name"), std::string::npos) << r.err;
+}
+
+// A "ResourceDir" from the root is taken as it stands: the command shows
+// the module there and reads typed names in its language, whole names in
+// any case of their letters.
+TEST_F(CommandTest, AnAbsoluteResourceDirServesWhereverTheLibraryLies) {
+    const std::filesystem::path dir = m_work.Path() / "share" / "lang" / "de";
+    WriteLanguageModule(dir / "VARNELO_.DLL", ModuleFormat::kNe,
+                        EnglishStringsWith(114, "Einf\xFCgen"));
+    WriteFile(Settings("GORVANE.INI"),
+              "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=" + dir.string() + "/\n");
+    std::vector<std::string> env = Environment();
+    std::replace(env.begin(), env.end(), std::string("LC_ALL=C"), std::string("LC_ALL=C.UTF-8"));
+    Result r = Spawn({"show"}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("Display names from:  " + (dir / "VARNELO_.DLL").string()),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"Einf\xC3\xBCgen\""), std::string::npos) << r.out;
+    r = Spawn({"text", "--display", "CTRL+ALT+EINF\xC3\x9CGEN"}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("CTRL+ALT+ins"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("CTRL+ALT+Einf\xC3\xBCgen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ctrl+Alt+Einf\xC3\xBCgen"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("read as"), std::string::npos) << "a whole name: " << r.err;
 }
 
 constexpr const char* kGermanScript = R"(// German display names

@@ -153,6 +153,31 @@ TEST_F(ModeSwitchSetTest, EntriesWithoutKeysLeaveNoLineAndReadBackLast) {
               "{-1,0 0x0,0x0,0/0}{-1,0 0x0,0x0,0/0}");
 }
 
+// A key index outside the table has no key text: without modifiers the
+// entry has no line to write and is passed over like an entry without a
+// key, and the others are saved; with a modifier its text is the modifier's
+// ("CTRL+"), written as it stands and read back as an entry without a key.
+TEST_F(ModeSwitchSetTest, EntriesWhoseKeyLiesOutsideTheTableDoNotStopTheOthers) {
+    SELDRINHOTKEYSET set = Emptied();
+    set.aEntries[0] = Entry({100, 0}, 1, 1, 1, 1, 1);
+    set.aEntries[1] = Entry({kF10, HKMOD_ALT}, 800, 600, 1024, 768, 4);
+    set.aEntries[2] = Entry({-7, 0}, 2, 2, 2, 2, 2);
+    set.aEntries[3] = Entry({KEYNAME_COUNT, HKMOD_CTRL}, 1280, 1024, 640, 480, 0);
+    EXPECT_NE(WRITESELDRINHOTKEYSET(&set), 0);
+    const std::vector<std::string> expected = {"[AssignableKeys]", "ALT+F10=800x600,1024x768,4",
+                                               "CTRL+=1280x1024,640x480,0"};
+    EXPECT_EQ(FileLines(FileText()), expected);
+    EXPECT_EQ(Describe(Read()),
+              "{17,2 800x600,1024x768,4/4}{-1,0 1280x1024,640x480,0/0}"
+              "{-1,0 0x0,0x0,0/0}{-1,0 0x0,0x0,0/0}");
+
+    // Alone, it leaves the section empty, as a set without keys does.
+    set = Emptied();
+    set.aEntries[2] = Entry({100, 0}, 1, 1, 1, 1, 1);
+    EXPECT_NE(WRITESELDRINHOTKEYSET(&set), 0);
+    EXPECT_EQ(FileLines(FileText()), std::vector<std::string>{});
+}
+
 TEST_F(ModeSwitchSetTest, LetterKeyAloneReadsBackWhateverTheServiceDidWithItsSpace) {
     SELDRINHOTKEYSET set = Emptied();
     set.aEntries[0] = Entry({32, 0}, 800, 600, 800, 600, 2);
