@@ -1,7 +1,8 @@
 // Helpers shared by the fuzz targets: a temporary Windows directory for the
-// whole run, a crash that names the broken property, and the ASCII folding
-// that key names are compared under (written out here so that a check does
-// not lean on the code it checks).
+// whole run, a crash that names the broken property, and the foldings that
+// key names are compared under: A to Z for abbreviations, the case pairs of
+// Windows-1252 for whole names on Linux (written out here so that a check
+// does not lean on the code it checks).
 #ifndef VARNELOX_FUZZ_FUZZ_SUPPORT_H
 #define VARNELOX_FUZZ_FUZZ_SUPPORT_H
 
@@ -46,6 +47,25 @@ inline bool EqualFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+// The lower-case form of a letter of Windows-1252 that has two: A to Z, the
+// Latin-1 letters 0xC0 to 0xDE but the sign 0xD7, and Š, Œ, Ž, Ÿ.
+inline char FoldWindows1252(char c) {
+    const auto by = static_cast<unsigned char>(c);
+    if ((by >= 'A' && by <= 'Z') || (by >= 0xC0 && by <= 0xDE && by != 0xD7))
+        return static_cast<char>(by + 0x20);
+    if (by == 0x8A || by == 0x8C || by == 0x8E) return static_cast<char>(by + 0x10);
+    if (by == 0x9F) return '\xFF';
+    return c;
+}
+
+// Whole names equal as the Linux build compares them.
+inline bool EqualFoldedWindows1252(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldWindows1252(a[i]) != FoldWindows1252(b[i])) return false;
     return true;
 }
 

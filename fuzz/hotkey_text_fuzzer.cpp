@@ -122,7 +122,7 @@ bool DisplayNamesUnambiguous() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!clean(rows[i])) return false;
         for (std::size_t j = 0; j < i; ++j)
-            if (EqualFolded(rows[i], rows[j])) return false;
+            if (EqualFoldedWindows1252(rows[i], rows[j])) return false;
     }
     const ModuleData& m = g_ModuleData;
     const std::array<std::string_view, 3> modifiers = {m.szDisplayCtrl, m.szDisplayAlt,
@@ -130,7 +130,8 @@ bool DisplayNamesUnambiguous() {
     for (std::size_t i = 0; i < modifiers.size(); ++i) {
         if (!clean(modifiers[i])) return false;
         for (const std::string& row : rows)
-            if (StartsWithFolded(row, modifiers[i])) return false;
+            if (StartsWithFolded(row, modifiers[i]) || EqualFoldedWindows1252(row, modifiers[i]))
+                return false;
         for (std::size_t j = 0; j < i; ++j)
             if (StartsWithFolded(modifiers[j], modifiers[i])) return false;
     }
@@ -189,16 +190,18 @@ void CheckLookup(const std::string& name, int16_t nDisplay) {
     const std::vector<std::string> rows = SearchedRows(nDisplay);
     if (nFound == -1) {
         for (const std::string& row : rows)
-            Require(!StartsWithFolded(row, after), "lookup misses a row that it names", after);
+            Require(!StartsWithFolded(row, after) && !EqualFoldedWindows1252(row, after),
+                    "lookup misses a row that it names", after);
         return;
     }
     Require(static_cast<std::size_t>(nFound) < rows.size(), "lookup finds a searched row", after);
     const std::string& found = rows[static_cast<std::size_t>(nFound)];
-    Require(StartsWithFolded(found, after), "lookup finds a row that the name abbreviates", after);
+    Require(StartsWithFolded(found, after) || EqualFoldedWindows1252(found, after),
+            "lookup finds a row that the name names or abbreviates", after);
     bool bWholeNameExists = false;
     for (const std::string& row : rows)
-        bWholeNameExists = bWholeNameExists || EqualFolded(row, after);
-    if (bWholeNameExists) Require(EqualFolded(found, after), "a whole name wins", after);
+        bWholeNameExists = bWholeNameExists || EqualFoldedWindows1252(row, after);
+    if (bWholeNameExists) Require(EqualFoldedWindows1252(found, after), "a whole name wins", after);
 }
 
 void CheckStringToHotkey(const std::string& text, int16_t nDisplay) {

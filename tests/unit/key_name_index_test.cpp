@@ -1,8 +1,9 @@
 // Key lookup through the index against the walk over the rows: every name
-// and prefix of both namings, token soups and whole hotkey texts, with the
-// module's own display names and with names that collide in every way a
-// language module can make them, under the Linux compare and under one that
-// folds more than A to Z.
+// and prefix of both namings in either case, token soups and whole hotkey
+// texts, with the module's own display names and with names that collide in
+// every way a language module can make them (the letters of Windows-1252 in
+// both cases among them), under the Linux compare and under one that takes
+// more texts as equal.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,6 +56,22 @@ std::vector<DisplayNames> CollidingNameSets() {
          "SHIFT",
          {"left_arrow", "right_arrow", "\xC4", "\xE4", "page up", "home", "page_up", "page_up",
           "del", "ins", "space", ""}},
+        // Names equal under the case pairs of Windows-1252, not under A-to-Z
+        // folding: the first row must win a whole-name match.
+        {"Str\xC4",
+         "\xC4lt",
+         "\xFCmschalt",
+         {"Einf\xFCgen", "EINF\xDCGEN", "einf\xFC", "\xC4rger", "\xE4rger", "\xC4RGER", "\x8Cuvre",
+          "\x9CUVRE", "\x8A_\x9A", "\x9A_\x8A", "\xFF", "\x9F"}},
+        // Bytes that look like a pair and are none, letters without a pair,
+        // and a byte a locale's compare may take for another.
+        {"\xDF",
+         "SS",
+         "\xB5",
+         {"ss", "\xDF", "\xD7", "\xF7", "\xD7x", "\xF7X", "\x88", "^", "\xAA", "\xBA",
+          "STRA\xDF"
+          "E",
+          "strasse"}},
     };
 }
 
@@ -75,17 +92,19 @@ std::vector<std::string> NamesOf(int16_t nDisplay) {
     return names;
 }
 
-// Each prefix of each name as written, upper-cased, lower-cased, and with
-// white space after it.
+// Each prefix of each name as written, in upper and in lower case (every
+// letter of Windows-1252, and A to Z alone), and with white space after it.
 std::vector<std::string> TokensOf(const std::vector<std::string>& names) {
     std::vector<std::string> tokens = {""};
     for (const std::string& name : names) {
         for (std::size_t n = 0; n <= name.size(); ++n) {
             std::string prefix = name.substr(0, n);
-            std::string upper = prefix, lower = prefix;
-            for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-            for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-            tokens.insert(tokens.end(), {prefix, upper, lower, prefix + " ", prefix + "X"});
+            std::string upper = prefix, lower = prefix, asciiUpper = prefix;
+            for (char& c : upper) c = text::UpperWindows1252(c);
+            for (char& c : lower) c = text::LowerWindows1252(c);
+            for (char& c : asciiUpper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            tokens.insert(tokens.end(),
+                          {prefix, upper, lower, asciiUpper, prefix + " ", prefix + "X"});
         }
     }
     return tokens;
@@ -93,7 +112,8 @@ std::vector<std::string> TokensOf(const std::vector<std::string>& names) {
 
 // Random text from the bytes names are made of, separators and white space.
 std::string TokenSoup(std::mt19937& random, const std::vector<std::string>& tokens) {
-    static const std::string alphabet = "aAbBcCfFlLsStTuU019 _+\t\xC4\xE4";
+    static const std::string alphabet =
+        "aAbBcCfFlLsStTuU019 _+\t\xC4\xE4\xDC\xFC\x8A\x9A\x9F\xFF\xDF\xD7\xF7\x88^";
     std::string text;
     const int parts = std::uniform_int_distribution<int>(1, 4)(random);
     for (int i = 0; i < parts; ++i) {
@@ -151,11 +171,41 @@ TEST_F(KeyNameIndexTest, AgreesWithTheWalkUnderACompareThatFoldsMore) {
         SetDisplayNames(names);
         ExpectSameAsWalk();
     }
-    // The system's compare decides whole names: "\xE4nde" is row 5's whole
-    // name here, ahead of row 6's "\xE4nde" in pass order.
-    SetDisplayNames(CollidingNameSets()[2]);
-    std::string text = "\xE4NDE";
-    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 5);
+    // The system's compare decides whole names: "STRASSE" is row 10's whole
+    // name "STRAßE" here, and "ss" row 0's ("ss"), ahead of row 1's ("ß").
+    SetDisplayNames(CollidingNameSets().back());
+    std::string text = "STRASSE";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 70);
+    text = "\xDF";
+    EXPECT_EQ(LookupKeyName(text.data(), kDisplay), 0);
+}
+
+// Under the Linux compare the index answers whole names beyond ASCII by the
+// case pairs of Windows-1252, and abbreviations by A to Z alone.
+TEST_F(KeyNameIndexTest, WholeNamesBeyondAsciiFollowTheCasePairs) {
+    SetDisplayNames(CollidingNameSets()[5]);
+    const std::pair<const char*, int16_t> cases[] = {
+        {"EINF\xDCGEN", 0},
+        {"einf\xFCgen", 0},
+        {"\xE4RGER", 3},
+        {"\x9Cuvre", 6},
+        {"\x9A_\x8A", 68},
+        {"\x9F", 70},
+        {"\xFF", 70},
+        {"EINF\xDC", 2},
+        {"EINF\xDC"
+         "G",
+         1},
+        {"eInF\xFC"
+         "g",
+         0},
+        {"\xC4r", 3},
+        {"\xE4r", 4},
+    };
+    for (auto [lpszText, nKey] : cases) {
+        std::string text = lpszText;
+        EXPECT_EQ(LookupKeyName(text.data(), kDisplay), nKey) << lpszText;
+    }
 }
 
 TEST_F(KeyNameIndexTest, FollowsDisplayNamesChangedInPlace) {
