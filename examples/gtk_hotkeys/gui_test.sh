@@ -18,18 +18,8 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$windows_dir"' EXIT
 export VARNELOX_WINDOWS_DIR=$windows_dir
 
-# Starts the dialog with its report going to $1 and gives it the keyboard.
-# The program quits on its own should the script lose control of it.
-start_dialog() {
-    "$program" --report --timeout 30 >"$1" &
-    pid=$!
-    local window
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Hotkeys$' | head -n 1)
-    # Without a window manager the keyboard follows the pointer: keep it over the window.
-    xdotool mousemove --window "$window" 5 5
-    xdotool windowfocus --sync "$window"
-    sleep 0.3
-}
+# shellcheck source=start_dialog.sh
+source "$(dirname "$0")/start_dialog.sh"
 
 start_dialog "$report"
 

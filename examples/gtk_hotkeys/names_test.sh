@@ -53,14 +53,12 @@ language() {
         >"$VARNELOX_WINDOWS_DIR/GORVANE.INI"
 }
 
+# shellcheck source=start_dialog.sh
+source "$(dirname "$0")/start_dialog.sh"
+
 # The dialog's fields as it reports them on closing, each "ROLE<tab>TEXT".
 dialog_fields() {
-    "$program" --report --timeout 20 >"$work/report" &
-    pid=$!
-    local window
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Hotkeys$' | head -n 1)
-    xdotool mousemove --window "$window" 5 5
-    xdotool windowfocus --sync "$window"
+    start_dialog "$work/report"
     xdotool key Escape
     wait "$pid"
     pid=

@@ -14,61 +14,55 @@
 namespace varnelox::testing {
 namespace {
 
-using shared::Language;
-using shared::Languages;
-
 constexpr int16_t kItem = 3;
+
+// A copy of the library in a suite of its own, with one field of a dialog.
+class SuiteUnderTest {
+  public:
+    SuiteUnderTest() : m_dialog((*m_suite.Library()).VarneloxSetDialogItems) {
+        const Exports* pLibrary = &*m_suite.Library();
+        m_library.place = [this](const std::string& dir, ModuleFormat format,
+                                 const StringMap& names) {
+            m_suite.PlaceModule(dir + "/VARNELO_.DLL", format, names);
+        };
+        m_library.select = [this](const std::string& dir) {
+            m_suite.SelectResourceDir(dir);
+            DisplayText(m_suite.Library(), {HKKEY_NONE, 0});
+        };
+        m_library.show = [this, pLibrary](const HOTKEY& hotkey) {
+            pLibrary->SENDHOTKEYTODLG(m_dialog.Handle(), kItem, &hotkey);
+            return m_dialog.Text(kItem);
+        };
+        m_library.read = [this, pLibrary](HOTKEY* pHotkey) {
+            return pLibrary->READHOTKEYFROMDLG(m_dialog.Handle(), kItem, pHotkey);
+        };
+        m_library.lookUp = pLibrary->LOOKUPKEYNAME;
+        m_library.parse = pLibrary->STRINGTOHOTKEY;
+    }
+    SuiteUnderTest(const SuiteUnderTest&) = delete;
+    SuiteUnderTest& operator=(const SuiteUnderTest&) = delete;
+
+    const shared::LibraryUnderTest& Library() const { return m_library; }
+
+  private:
+    LanguageSuite m_suite;
+    FakeDialog m_dialog;
+    shared::LibraryUnderTest m_library;
+};
 
 class Windows1252Test : public ::testing::TestWithParam<ModuleFormat> {
   protected:
-    Windows1252Test() {
-        for (const Language& language : Languages())
-            m_suite.PlaceModule(std::string(language.lpszName) + "/VARNELO_.DLL", GetParam(),
-                                language.names);
-    }
+    void SetUp() override { shared::PlaceLanguages(m_suite.Library(), GetParam()); }
 
-    // The language's names loaded by the next refreshing export.
-    void Select(const std::string& resourceDir) {
-        m_suite.SelectResourceDir(resourceDir);
-        DisplayText(m_suite.Library(), {HKKEY_NONE, 0});
-    }
-
-    const Exports& Library() { return *m_suite.Library(); }
-
-    std::string Field(const HOTKEY& hotkey) {
-        Library().SENDHOTKEYTODLG(m_dialog.Handle(), kItem, &hotkey);
-        return m_dialog.Text(kItem);
-    }
-
-    LanguageSuite m_suite;
-    FakeDialog m_dialog{Library().VarneloxSetDialogItems};
+    SuiteUnderTest m_suite;
 };
 
 TEST_P(Windows1252Test, FieldsShowAndReadNamesOfThreeLanguages) {
-    for (const shared::FieldCase& c : shared::FieldCases()) {
-        Select(c.lpszLanguage);
-        EXPECT_EQ(Field(c.hotkey), c.lpszField) << c.lpszLanguage;
-        HOTKEY read{HKKEY_NONE, 0};
-        EXPECT_EQ(Library().READHOTKEYFROMDLG(m_dialog.Handle(), kItem, &read), HKFIELD_OK)
-            << c.lpszField;
-        EXPECT_EQ(read.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszField;
-        EXPECT_EQ(read.wModifiers, c.hotkey.wModifiers) << c.lpszField;
-    }
+    shared::CheckFields(m_suite.Library());
 }
 
 TEST_P(Windows1252Test, TypedNamesAreFoundWithoutRegardToTheCaseOfTheirLetters) {
-    for (const shared::LookupCase& c : shared::LookupCases()) {
-        Select(c.lpszLanguage);
-        std::string name = c.lpszText;
-        EXPECT_EQ(Library().LOOKUPKEYNAME(name.data(), HKNAMES_DISPLAY), c.nKey) << c.lpszText;
-    }
-    for (const shared::TextCase& c : shared::TextCases()) {
-        Select(c.lpszLanguage);
-        std::string text = c.lpszText;
-        const HOTKEY hotkey = Library().STRINGTOHOTKEY(text.data(), HKNAMES_DISPLAY);
-        EXPECT_EQ(hotkey.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszText;
-        EXPECT_EQ(hotkey.wModifiers, c.hotkey.wModifiers) << c.lpszText;
-    }
+    shared::CheckTypedNames(m_suite.Library());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Windows1252Test,
@@ -77,33 +71,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, Windows1252Test,
                              return info.param == ModuleFormat::kNe ? "NE" : "PE";
                          });
 
-// Each byte in a module of its own (NE and PE by turns): every other byte's
-// name finds it exactly when the two are a case pair, both ways, and its
-// field shows it capitalised as a letter or left as it is.
+// Every other byte's name finds a byte's exactly when the two are a case
+// pair, both ways, and its field shows it capitalised as a letter or left as
+// it is.
 TEST(Windows1252Letters, EveryByteAgainstEveryOtherAsTheLinuxCompareTakesThem) {
-    LanguageSuite suite;
-    const std::vector<unsigned char> bytes = shared::CheckedBytes();
-    for (unsigned char c : bytes)
-        suite.PlaceModule(shared::ByteModuleDir(c) + "/VARNELO_.DLL",
-                          c % 2 == 0 ? ModuleFormat::kNe : ModuleFormat::kPe,
-                          shared::ByteModule(c));
-    const Exports& library = *suite.Library();
-    FakeDialog dialog(library.VarneloxSetDialogItems);
+    SuiteUnderTest suite;
     int nFaults = 0;
-    for (unsigned char named : bytes) {
-        suite.SelectResourceDir(shared::ByteModuleDir(named));
-        const HOTKEY row0{0, 0};
-        library.SENDHOTKEYTODLG(dialog.Handle(), kItem, &row0);
-        EXPECT_EQ(dialog.Text(kItem), shared::ExpectedByteField(named)) << int{named};
-        for (unsigned char typed : bytes) {
-            std::string name = shared::ByteName(typed);
-            const bool bFound = library.LOOKUPKEYNAME(name.data(), HKNAMES_DISPLAY) == 0;
-            if (bFound == shared::ExpectedEqual(named, typed)) continue;
-            ADD_FAILURE() << std::hex << "0x" << int{typed} << " against 0x" << int{named}
+    shared::CheckEveryByte(
+        suite.Library(), [&](unsigned char named, unsigned char typed, bool bFound) {
+            ADD_FAILURE() << shared::Hex(typed) << " against " << shared::Hex(named)
                           << (bFound ? ": equal" : ": not equal");
-            ASSERT_LT(++nFaults, 20);
-        }
-    }
+            if (++nFaults == 20) FAIL() << "and more";
+        });
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // Text in Windows-1252 as the suite's users meet it: the display names of
 // German, French and Swedish language modules, what fields show with them
 // and what typed names find, and the letters of the code page with their two
-// cases. Both builds run these rows through the real library: the Linux
-// build through its own compare, the Windows DLL under Wine through the
-// system's lstrcmpi. The letters and pairs are written out here, not taken
-// from the library, so that the rows check its table.
+// cases. Both builds run these rows through the real library (the checks at
+// the end, given a LibraryUnderTest): the Linux build through its own
+// compare, the Windows DLL under Wine through the system's lstrcmpi. The
+// letters and pairs are written out here, not taken from the library, so
+// that the rows check its table.
 #ifndef VARNELOX_TESTS_SHARED_WINDOWS1252_CASES_H
 #define VARNELOX_TESTS_SHARED_WINDOWS1252_CASES_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -295,10 +299,84 @@ inline std::string ExpectedByteField(unsigned char c) {
     return std::string(1, static_cast<char>(upper)) + "q" + static_cast<char>(lower);
 }
 
-// The directory of the module that checks byte c.
-inline std::string ByteModuleDir(unsigned char c) {
+inline std::string Hex(unsigned char c) {
     static const char kHex[] = "0123456789ABCDEF";
-    return std::string("byte") + kHex[c >> 4] + kHex[c & 15];
+    return std::string{kHex[c >> 4], kHex[c & 15]};
+}
+
+// ---- The rows run against one build's library -------------------------------
+
+// What a build's test gives the rows: its library with one field of a
+// dialog, and the language modules below the library's directory.
+struct LibraryUnderTest {
+    // A module at DIR/VARNELO_.DLL below the library's directory.
+    std::function<void(const std::string& dir, langmodule::ModuleFormat format,
+                       const langmodule::StringMap& names)>
+        place;
+    // Makes DIR the current language's "ResourceDir", and has the library
+    // load its names (through an export that refreshes them).
+    std::function<void(const std::string& dir)> select;
+    // SENDHOTKEYTODLG into the field, and the text it then holds.
+    std::function<std::string(const HOTKEY& hotkey)> show;
+    // READHOTKEYFROMDLG of the field.
+    std::function<int16_t(HOTKEY* pHotkey)> read;
+    decltype(&LOOKUPKEYNAME) lookUp;
+    decltype(&STRINGTOHOTKEY) parse;
+};
+
+// The three languages' modules, in one format, each in its own directory.
+inline void PlaceLanguages(const LibraryUnderTest& library, langmodule::ModuleFormat format) {
+    for (const Language& language : Languages())
+        library.place(language.lpszName, format, language.names);
+}
+
+inline void CheckFields(const LibraryUnderTest& library) {
+    for (const FieldCase& c : FieldCases()) {
+        library.select(c.lpszLanguage);
+        EXPECT_EQ(library.show(c.hotkey), c.lpszField) << c.lpszLanguage;
+        HOTKEY read{HKKEY_NONE, 0};
+        EXPECT_EQ(library.read(&read), HKFIELD_OK) << c.lpszField;
+        EXPECT_EQ(read.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszField;
+        EXPECT_EQ(read.wModifiers, c.hotkey.wModifiers) << c.lpszField;
+    }
+}
+
+inline void CheckTypedNames(const LibraryUnderTest& library) {
+    for (const LookupCase& c : LookupCases()) {
+        library.select(c.lpszLanguage);
+        std::string name = c.lpszText;
+        EXPECT_EQ(library.lookUp(name.data(), HKNAMES_DISPLAY), c.nKey) << c.lpszText;
+    }
+    for (const TextCase& c : TextCases()) {
+        library.select(c.lpszLanguage);
+        std::string text = c.lpszText;
+        const HOTKEY hotkey = library.parse(text.data(), HKNAMES_DISPLAY);
+        EXPECT_EQ(hotkey.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszText;
+        EXPECT_EQ(hotkey.wModifiers, c.hotkey.wModifiers) << c.lpszText;
+    }
+}
+
+// Each checked byte in a module of its own (NE and PE by turns), its field
+// shown, and the name of every checked byte looked up in it. Gives each
+// pair on which the lookup differs from the pairs above to onDifference
+// (the byte named by the module, the byte typed, and whether it was found).
+inline void CheckEveryByte(const LibraryUnderTest& library,
+                           const std::function<void(unsigned char named, unsigned char typed,
+                                                    bool bFound)>& onDifference) {
+    const std::vector<unsigned char> bytes = CheckedBytes();
+    for (unsigned char c : bytes)
+        library.place("byte" + Hex(c),
+                      c % 2 == 0 ? langmodule::ModuleFormat::kNe : langmodule::ModuleFormat::kPe,
+                      ByteModule(c));
+    for (unsigned char named : bytes) {
+        library.select("byte" + Hex(named));
+        EXPECT_EQ(library.show(HOTKEY{0, 0}), ExpectedByteField(named)) << Hex(named);
+        for (unsigned char typed : bytes) {
+            std::string name = ByteName(typed);
+            const bool bFound = library.lookUp(name.data(), HKNAMES_DISPLAY) == 0;
+            if (bFound != ExpectedEqual(named, typed)) onDifference(named, typed, bFound);
+        }
+    }
 }
 
 }  // namespace varnelox::shared

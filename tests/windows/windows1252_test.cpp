@@ -24,12 +24,7 @@ namespace varnelox::testing {
 namespace {
 
 using langmodule::ModuleFormat;
-
-std::string Hex(unsigned char c) {
-    char szHex[8];
-    std::snprintf(szHex, sizeof szHex, "%02X", c);
-    return szHex;
-}
+using shared::Hex;
 
 // A copy of the DLL in a directory of its own, with language modules below
 // it; GORVANE.INI in the Windows directory selects one.
@@ -64,55 +59,66 @@ class DllWithModules {
     std::unique_ptr<VarneloxDll> m_dll;
 };
 
+// The DLL with one EDIT control of a real window, for the shared rows.
+class DllUnderTest {
+  public:
+    DllUnderTest() {
+        const VarneloxDll* pDll = &m_suite.Dll();
+        m_library.place = [this](const std::string& dir, ModuleFormat format,
+                                 const langmodule::StringMap& names) {
+            m_suite.PlaceModule(dir, format, names);
+        };
+        m_library.select = [this, pDll](const std::string& dir) {
+            m_suite.Select(dir);
+            const HOTKEY none{HKKEY_NONE, 0};
+            char szText[HOTKEYTEXT_BUFSIZE];
+            VARNELOX_DLL_EXPORT(*pDll, HOTKEYTOSTRING)(&none, HKNAMES_DISPLAY, szText);
+        };
+        m_library.show = [this, pDll](const HOTKEY& hotkey) {
+            VARNELOX_DLL_EXPORT(*pDll, SENDHOTKEYTODLG)(m_window.Handle(), kFirstFieldId, &hotkey);
+            return m_window.Text(kFirstFieldId);
+        };
+        m_library.read = [this, pDll](HOTKEY* pHotkey) {
+            return VARNELOX_DLL_EXPORT(*pDll, READHOTKEYFROMDLG)(m_window.Handle(), kFirstFieldId,
+                                                                 pHotkey);
+        };
+        m_library.lookUp = VARNELOX_DLL_EXPORT(*pDll, LOOKUPKEYNAME);
+        m_library.parse = VARNELOX_DLL_EXPORT(*pDll, STRINGTOHOTKEY);
+    }
+    DllUnderTest(const DllUnderTest&) = delete;
+    DllUnderTest& operator=(const DllUnderTest&) = delete;
+
+    // Whether the DLL and the window are there; the reason when not.
+    ::testing::AssertionResult Ready() const {
+        if (m_suite.Dll().Handle() == nullptr) return ::testing::AssertionFailure() << "no DLL";
+        if (m_window.Handle() == nullptr)
+            return ::testing::AssertionFailure() << "CreateWindowEx: error " << m_window.Error();
+        return ::testing::AssertionSuccess();
+    }
+    const shared::LibraryUnderTest& Library() const { return m_library; }
+
+  private:
+    DllWithModules m_suite;
+    HostWindow m_window;
+    shared::LibraryUnderTest m_library;
+};
+
 class Windows1252DllTest : public ::testing::TestWithParam<ModuleFormat> {
   protected:
     void SetUp() override {
-        ASSERT_NE(m_suite.Dll().Handle(), nullptr);
-        ASSERT_NE(m_window.Handle(), nullptr) << "CreateWindowEx: error " << m_window.Error();
-        for (const shared::Language& language : shared::Languages())
-            m_suite.PlaceModule(language.lpszName, GetParam(), language.names);
+        ASSERT_TRUE(m_dll.Ready());
+        shared::PlaceLanguages(m_dll.Library(), GetParam());
     }
 
-    void Select(const std::string& resourceDir) {
-        m_suite.Select(resourceDir);
-        const HOTKEY none{HKKEY_NONE, 0};
-        char szText[HOTKEYTEXT_BUFSIZE];
-        VARNELOX_DLL_EXPORT(m_suite.Dll(), HOTKEYTOSTRING)(&none, HKNAMES_DISPLAY, szText);
-    }
-
-    DllWithModules m_suite;
-    HostWindow m_window;
+    DllUnderTest m_dll;
 };
 
 TEST_P(Windows1252DllTest, FieldsShowAndReadNamesOfThreeLanguages) {
-    const auto send = VARNELOX_DLL_EXPORT(m_suite.Dll(), SENDHOTKEYTODLG);
-    const auto read = VARNELOX_DLL_EXPORT(m_suite.Dll(), READHOTKEYFROMDLG);
-    for (const shared::FieldCase& c : shared::FieldCases()) {
-        Select(c.lpszLanguage);
-        send(m_window.Handle(), kFirstFieldId, &c.hotkey);
-        EXPECT_EQ(m_window.Text(kFirstFieldId), c.lpszField) << c.lpszLanguage;
-        HOTKEY hotkey{HKKEY_NONE, 0};
-        EXPECT_EQ(read(m_window.Handle(), kFirstFieldId, &hotkey), HKFIELD_OK) << c.lpszField;
-        EXPECT_EQ(hotkey.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszField;
-        EXPECT_EQ(hotkey.wModifiers, c.hotkey.wModifiers) << c.lpszField;
-    }
+    shared::CheckFields(m_dll.Library());
 }
 
 TEST_P(Windows1252DllTest, TypedNamesAreFoundWithoutRegardToTheCaseOfTheirLetters) {
-    const auto lookUp = VARNELOX_DLL_EXPORT(m_suite.Dll(), LOOKUPKEYNAME);
-    const auto parse = VARNELOX_DLL_EXPORT(m_suite.Dll(), STRINGTOHOTKEY);
-    for (const shared::LookupCase& c : shared::LookupCases()) {
-        Select(c.lpszLanguage);
-        std::string name = c.lpszText;
-        EXPECT_EQ(lookUp(name.data(), HKNAMES_DISPLAY), c.nKey) << c.lpszText;
-    }
-    for (const shared::TextCase& c : shared::TextCases()) {
-        Select(c.lpszLanguage);
-        std::string text = c.lpszText;
-        const HOTKEY hotkey = parse(text.data(), HKNAMES_DISPLAY);
-        EXPECT_EQ(hotkey.nKeyIndex, c.hotkey.nKeyIndex) << c.lpszText;
-        EXPECT_EQ(hotkey.wModifiers, c.hotkey.wModifiers) << c.lpszText;
-    }
+    shared::CheckTypedNames(m_dll.Library());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Windows1252DllTest,
@@ -148,38 +154,21 @@ bool EitherIsLetter(unsigned char first, unsigned char second) {
     return shared::IsLetter(first) || shared::IsLetter(second);
 }
 
-// Each byte in a module of its own: another byte's name finds it in a
-// whole-name lookup exactly when the system's compare takes the two as
-// equal, and a field shows it as the library's own capitalising does.
+// Another byte's name finds a byte's in a whole-name lookup exactly when the
+// system's compare takes the two as equal, and a field shows it as the
+// library's own capitalising does.
 TEST(Windows1252DllLetters, EveryLetterAgainstEveryOtherByteThroughTheDll) {
-    DllWithModules suite;
-    ASSERT_NE(suite.Dll().Handle(), nullptr);
-    HostWindow window;
-    ASSERT_NE(window.Handle(), nullptr);
-    const std::vector<unsigned char> bytes = shared::CheckedBytes();
-    for (unsigned char c : bytes)
-        suite.PlaceModule(shared::ByteModuleDir(c),
-                          c % 2 == 0 ? ModuleFormat::kNe : ModuleFormat::kPe,
-                          shared::ByteModule(c));
-    const auto send = VARNELOX_DLL_EXPORT(suite.Dll(), SENDHOTKEYTODLG);
-    const auto lookUp = VARNELOX_DLL_EXPORT(suite.Dll(), LOOKUPKEYNAME);
+    DllUnderTest dll;
+    ASSERT_TRUE(dll.Ready());
     std::vector<Difference> others;
-    for (unsigned char named : bytes) {
-        suite.Select(shared::ByteModuleDir(named));
-        const HOTKEY row0{0, 0};
-        send(window.Handle(), kFirstFieldId, &row0);  // loads the module's name
-        EXPECT_EQ(window.Text(kFirstFieldId), shared::ExpectedByteField(named)) << Hex(named);
-        for (unsigned char typed : bytes) {
-            std::string name = shared::ByteName(typed);
-            const bool bFound = lookUp(name.data(), HKNAMES_DISPLAY) == 0;
-            if (bFound == shared::ExpectedEqual(named, typed)) continue;
-            if (EitherIsLetter(named, typed))
-                ADD_FAILURE() << Hex(typed) << " against " << Hex(named)
-                              << (bFound ? ": equal" : ": not equal");
-            else
-                others.push_back({typed, named, bFound});
-        }
-    }
+    shared::CheckEveryByte(dll.Library(),
+                           [&](unsigned char named, unsigned char typed, bool bFound) {
+                               if (EitherIsLetter(named, typed))
+                                   ADD_FAILURE() << Hex(typed) << " against " << Hex(named)
+                                                 << (bFound ? ": equal" : ": not equal");
+                               else
+                                   others.push_back({typed, named, bFound});
+                           });
     std::printf(
         "whole-name lookups through the DLL, unlike the Linux compare, on bytes that are "
         "no letters:%s\n",
