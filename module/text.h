@@ -34,11 +34,11 @@ constexpr char FoldAscii(char c) {
 }
 
 // Windows-1252, the code page of the suite's text, has letters beyond ASCII:
-// the Latin-1 letters 0xC0 to 0xFF but for the signs 0xD7 and 0xF7, and
-// the letters it puts at 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E and 0x9F. All of
-// them but ß, ª, º and µ come in an upper- and a lower-case form. This is the
-// one table of them: whole names are compared, and field text is
-// capitalised, by it.
+// the Latin-1 letters 0xC0 to 0xFF but for the signs × (0xD7) and ÷ (0xF7),
+// ª, µ and º (0xAA, 0xB5, 0xBA), and Š, Œ, Ž, š, œ, ž and Ÿ (0x8A, 0x8C,
+// 0x8E, 0x9A, 0x9C, 0x9E, 0x9F). All of them but ß, ª, º and µ come in an
+// upper- and a lower-case form. This is the one table of them: whole names
+// are compared, and field text is capitalised, by it.
 namespace windows1252 {
 
 struct CaseEntry {
