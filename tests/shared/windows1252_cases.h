@@ -304,6 +304,11 @@ inline std::string Hex(unsigned char c) {
     return std::string{kHex[c >> 4], kHex[c & 15]};
 }
 
+// The directory of the module that checks byte c.
+inline std::string ByteModuleDir(unsigned char c) {
+    return std::string("byte").append(Hex(c));
+}
+
 // ---- The rows run against one build's library -------------------------------
 
 // What a build's test gives the rows: its library with one field of a
@@ -365,11 +370,11 @@ inline void CheckEveryByte(const LibraryUnderTest& library,
                                                     bool bFound)>& onDifference) {
     const std::vector<unsigned char> bytes = CheckedBytes();
     for (unsigned char c : bytes)
-        library.place("byte" + Hex(c),
+        library.place(ByteModuleDir(c),
                       c % 2 == 0 ? langmodule::ModuleFormat::kNe : langmodule::ModuleFormat::kPe,
                       ByteModule(c));
     for (unsigned char named : bytes) {
-        library.select("byte" + Hex(named));
+        library.select(ByteModuleDir(named));
         EXPECT_EQ(library.show(HOTKEY{0, 0}), ExpectedByteField(named)) << Hex(named);
         for (unsigned char typed : bytes) {
             std::string name = ByteName(typed);

@@ -138,7 +138,10 @@ std::string Escaped(const char* lpszText) {
     std::string text;
     for (; *lpszText != '\0'; ++lpszText) {
         const auto c = static_cast<unsigned char>(*lpszText);
-        text += c > 0x7F ? "\\x" + Hex(c) : std::string(1, *lpszText);
+        if (c > 0x7F)
+            text.append("\\x").append(Hex(c));
+        else
+            text += *lpszText;
     }
     return text;
 }
@@ -146,7 +149,10 @@ std::string Escaped(const char* lpszText) {
 std::string Describe(const std::vector<Difference>& differences) {
     std::string text;
     for (const Difference& d : differences)
-        text += " " + Hex(d.first) + (d.bSystemEqual ? "=" : "!=") + Hex(d.second);
+        text.append(" ")
+            .append(Hex(d.first))
+            .append(d.bSystemEqual ? "=" : "!=")
+            .append(Hex(d.second));
     return text.empty() ? " none" : text;
 }
 
@@ -192,7 +198,7 @@ TEST(Windows1252SystemCompare, AgreesWithTheLinuxCompareOnEveryPairWithALetter) 
             const auto first = static_cast<unsigned char>(a);
             const auto second = static_cast<unsigned char>(b);
             if (bSystem && a < b) {
-                equalPairs += " " + Hex(first) + "=" + Hex(second);
+                equalPairs.append(" ").append(Hex(first)).append("=").append(Hex(second));
                 ++nEqualPairs;
             }
             EXPECT_EQ(bLinux, shared::ExpectedEqual(first, second)) << Hex(first) << Hex(second);
