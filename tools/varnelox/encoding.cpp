@@ -3,6 +3,8 @@
 // arguments into Windows-1252, output into the terminal's encoding. In the
 // C locale, whose encoding is ASCII, bytes pass unchanged both ways, as
 // scripts that ran before relied on.
+#include "tools/varnelox/encoding.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -10,7 +12,8 @@
 #include <clocale>
 #include <memory>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

@@ -4,7 +4,9 @@
 // key, and abbreviations it expanded.
 #include <algorithm>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 

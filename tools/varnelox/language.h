@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/library_access.h"
 
 namespace varnelox::cli {
 

@@ -6,8 +6,11 @@
 
 #include "formats/module_writer.h"
 #include "formats/rc_script.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/language.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
 
 namespace varnelox::cli {
 

@@ -7,9 +7,13 @@
 
 #include "formats/resource_strings.h"
 #include "platform/posix/file_names.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/language.h"
+#include "tools/varnelox/library_access.h"
 #include "tools/varnelox/library_copy.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include "tools/varnelox/settings.h"
+
 namespace varnelox::cli {
 
 namespace {

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 #include "tools/varnelox/version.h"
 #include "varnelox.h"
 

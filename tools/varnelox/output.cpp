@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "formats/byte_view.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/json.h"
+#include "tools/varnelox/messages.h"
 
 namespace varnelox::cli {
 

@@ -8,7 +8,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 

@@ -6,13 +6,20 @@
 // values in normal form, WRITESELDRINHOTKEYSET replaces the section with one
 // line per entry that has a key. A value that names nothing, a comment, a
 // fifth line or sizes that do not read as written are lost that way.
+#include "tools/varnelox/set_state.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
 #include "hotkey_sets/assignable_value.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 

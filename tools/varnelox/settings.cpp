@@ -2,6 +2,8 @@
 // read-only views of the settings files (parsed by the same document code
 // that the library's settings service uses), and the resource module that
 // the language setting selects.
+#include "tools/varnelox/settings.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,7 @@
 #include "platform/posix/file_names.h"
 #include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

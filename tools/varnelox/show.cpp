@@ -4,7 +4,14 @@
 #include <cstdio>
 
 #include "platform/posix/settings_directory.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/json.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

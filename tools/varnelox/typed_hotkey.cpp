@@ -4,9 +4,14 @@
 // The text is read in the display names of the current language first, as a
 // field reads it; when that loses part of it, in the settings-file names, so
 // that what "show" prints in either column is always accepted back.
+#include "tools/varnelox/typed_hotkey.h"
+
 #include <algorithm>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

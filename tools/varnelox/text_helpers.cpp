@@ -1,10 +1,10 @@
 // Small text helpers of the command: the library's white space, case
 // folding and field form, nearness of names, and lists for messages.
-#include "module/text.h"
+#include "tools/varnelox/text_helpers.h"
 
 #include <algorithm>
 
-#include "tools/varnelox/cli.h"
+#include "module/text.h"
 
 namespace varnelox::cli {
 

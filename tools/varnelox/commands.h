@@ -1,0 +1,24 @@
+// The subcommands of the varnelox command, each added to the app by its own
+// file.
+#ifndef VARNELOX_TOOLS_VARNELOX_COMMANDS_H
+#define VARNELOX_TOOLS_VARNELOX_COMMANDS_H
+
+namespace CLI {
+class App;
+}
+
+namespace varnelox::cli {
+
+// Each adds its subcommand to the app; when it runs, it stores its exit code.
+void AddShowCommand(CLI::App& app, int& nExitCode);
+int RunShow(bool bJson);
+void AddPanZoomCommand(CLI::App& app, int& nExitCode);
+void AddModeSwitchCommand(CLI::App& app, int& nExitCode);
+void AddTextCommand(CLI::App& app, int& nExitCode);
+void AddKeysCommand(CLI::App& app, int& nExitCode);
+void AddLanguageCommand(CLI::App& app, int& nExitCode);
+void AddWatchCommand(CLI::App& app, int& nExitCode);
+
+}  // namespace varnelox::cli
+
+#endif  // VARNELOX_TOOLS_VARNELOX_COMMANDS_H
