@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
+#include "display_names/language_rules.h"
 #include "hotkeys/key_table.h"
 #include "platform/platform.h"
 
 namespace varnelox {
-
-// The suite's settings file that holds the language setting; it lies in the
-// Windows directory.
-inline constexpr char kSuiteIniName[] = "GORVANE.INI";
 
 // Brings the display-name buffers up to date with the language setting;
 // reloads them only when the setting changed.

@@ -13,11 +13,6 @@ namespace varnelox {
 namespace {
 
 constexpr const char* kWinIniName = "WIN.INI";
-constexpr const char* kLanguagesSection = "Languages";
-constexpr const char* kCurrentLanguageKey = "Current";
-constexpr const char* kDefaultLanguage = "English";
-constexpr const char* kResourceDirKey = "ResourceDir";
-constexpr const char* kDefaultResourceDir = ".";
 
 // The display names are read straight into their buffers.
 void LoadDisplayName(uint16_t wId, char* lpszBuffer) {

@@ -58,7 +58,7 @@ std::unique_ptr<LibraryCopy> LibraryCopy::Open(const std::string& modulePath, st
         return nullptr;
     }
     {
-        std::FILE* ini = std::fopen((settingsDir / kSuiteIni).c_str(), "w");
+        std::FILE* ini = std::fopen((settingsDir / kSuiteIniName).c_str(), "w");
         if (ini == nullptr) {
             *pError = "could not write the settings of the copy";
             return nullptr;

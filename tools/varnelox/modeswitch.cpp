@@ -92,7 +92,7 @@ SELDRINHOTKEYSET Compacted(const SELDRINHOTKEYSET& set) {
 }
 
 int WriteAndVerify(const SELDRINHOTKEYSET& set, const std::string& done) {
-    const std::string path = SettingsFilePath(kModeSwitchIni);
+    const std::string path = SettingsFilePath(kModeSwitchFile);
     const int16_t nWritten = WRITESELDRINHOTKEYSET(&set);
     SELDRINHOTKEYSET readBack{};
     EMPTYSELDRINHOTKEYSET(&readBack);
@@ -147,7 +147,7 @@ int RunAdd(const ModeSwitchOptions& options) {
                     "; give --allow-conflict to use it twice");
 
     // Read, change and write are one step under the file's write lock.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
+    return UpdateSettingsFile(kModeSwitchFile, [&] {
         ModeSwitchState state = ReadModeSwitchState();
         const std::vector<int> same = EntriesWith(state.set, *hotkey);
         std::optional<std::size_t> slot;
@@ -187,7 +187,7 @@ int RunRemove(const ModeSwitchOptions& options) {
     const auto hotkey = ReadTypedHotkey(options.hotkey, true);
     if (!hotkey) return kExitFailed;
     // Read, change and write are one step under the file's write lock.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
+    return UpdateSettingsFile(kModeSwitchFile, [&] {
         ModeSwitchState state = ReadModeSwitchState();
         const std::vector<int> same = EntriesWith(state.set, *hotkey);
         if (same.empty())
@@ -208,7 +208,7 @@ int RunRemove(const ModeSwitchOptions& options) {
 
 int RunReset(bool bForce) {
     // The check of what the file holds and the write are one step.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
+    return UpdateSettingsFile(kModeSwitchFile, [&] {
         const ModeSwitchState state = ReadModeSwitchState();
         if (const auto refused =
                 GuardLosses(LossesBeyond(state.losses, {0, 1, 2, 3}), state.path, bForce))

@@ -31,18 +31,19 @@ struct PanZoomOptions {
 
 std::optional<std::size_t> RoleIndex(const std::string& role) {
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (EqualFolded(kPanZoomRoles[i], role)) return i;
+        if (EqualFolded(PanZoomKeyNames[i], role)) return i;
     return std::nullopt;
 }
 
 std::string RoleList() {
-    return JoinList(std::vector<std::string>(kPanZoomRoles.begin(), kPanZoomRoles.end()));
+    return JoinList(
+        std::vector<std::string>(std::begin(PanZoomKeyNames), std::end(PanZoomKeyNames)));
 }
 
 // Writes the set (all six lines or none; the result says which) and reads it
 // back, so that a hotkey whose stored form reads back otherwise is caught.
 int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
-    const std::string path = SettingsFilePath(kPanZoomIni);
+    const std::string path = SettingsFilePath(kPanZoomFile);
     const int16_t nWritten = WRITEHOTKEYSET(&set);
     HOTKEYSET readBack{};
     READHOTKEYSET(&readBack);
@@ -56,7 +57,7 @@ int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
 void NoteUnstoredRoles(const PanZoomState& state, std::size_t changed) {
     std::vector<std::string> roles;
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (i != changed && !state.stored[i]) roles.emplace_back(kPanZoomRoles[i]);
+        if (i != changed && !state.stored[i]) roles.emplace_back(PanZoomKeyNames[i]);
     if (!roles.empty())
         Note("roles that were not stored are written empty and read as no key, as before: " +
              JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
@@ -96,7 +97,7 @@ int RunSet(const PanZoomOptions& options, bool bClear) {
     }
     // The other roles are written back as they are now: read, change and write are one
     // step under the file's write lock.
-    return UpdateSettingsFile(kPanZoomIni, [&] {
+    return UpdateSettingsFile(kPanZoomFile, [&] {
         PanZoomState state = ReadPanZoomState();
         if (const auto uses = OtherUses(state.set, *role, hotkey);
             !uses.empty() && !options.bAllowConflict)
@@ -107,7 +108,7 @@ int RunSet(const PanZoomOptions& options, bool bClear) {
             return *refused;
         state.set.ahk[*role] = hotkey;
         NoteUnstoredRoles(state, *role);
-        const std::string name = kPanZoomRoles[*role];
+        const std::string name = PanZoomKeyNames[*role];
         return WriteAndVerify(state.set, hotkey.nKeyIndex == HKKEY_NONE
                                              ? name + " cleared: no hotkey"
                                              : name + " set to " + Describe(hotkey));

@@ -25,8 +25,8 @@ namespace varnelox::cli {
 
 namespace {
 
-constexpr std::size_t kPanZoomValueLimit = 99;      // values are read into 100 bytes
-constexpr std::size_t kModeSwitchValueLimit = 255;  // the walk reads values into 256 bytes
+constexpr std::size_t kPanZoomValueLimit = kPanZoomValueBufferSize - 1;
+constexpr std::size_t kModeSwitchValueLimit = kModeSwitchValueBufferSize - 1;
 constexpr char kCommentStart = ';';
 constexpr const char* kPairDelimiters = "xX \t\n";
 
@@ -92,7 +92,7 @@ void AddPanZoomLosses(PanZoomState& state, const SettingsFile& file) {
     for (const SettingsFile::Line& line : file.Lines(kPanZoomSection)) {
         if (!line.bKey || !line.bInFirstSection) continue;
         for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-            if (seen[i] || !EqualFolded(line.name, kPanZoomRoles[i])) continue;
+            if (seen[i] || !EqualFolded(line.name, PanZoomKeyNames[i])) continue;
             seen[i] = true;
             const std::string written = HotkeyText(lib, state.set.ahk[i], HKNAMES_SETTINGS);
             if (line.rawValue == written) break;
@@ -202,20 +202,20 @@ void AddModeSwitchLosses(ModeSwitchState& state, const SettingsFile& file) {
 
 PanZoomState ReadPanZoomState() {
     PanZoomState state;
-    const SettingsFile file = SettingsFile::Open(kPanZoomIni);
+    const SettingsFile file = SettingsFile::Open(kPanZoomFile);
     state.path = file.Path();
     READHOTKEYSET(&state.set);
     DEFAULTHOTKEYSET(&state.defaults);
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        state.stored[i] =
-            file.Value(kPanZoomSection, kPanZoomRoles[i], std::numeric_limits<std::size_t>::max());
+        state.stored[i] = file.Value(kPanZoomSection, PanZoomKeyNames[i],
+                                     std::numeric_limits<std::size_t>::max());
     AddPanZoomLosses(state, file);
     return state;
 }
 
 ModeSwitchState ReadModeSwitchState() {
     ModeSwitchState state;
-    const SettingsFile file = SettingsFile::Open(kModeSwitchIni);
+    const SettingsFile file = SettingsFile::Open(kModeSwitchFile);
     state.path = file.Path();
     EMPTYSELDRINHOTKEYSET(&state.set);
     READSELDRINHOTKEYSET(&state.set);
@@ -280,13 +280,13 @@ std::string ModeSwitchLinesText(const SELDRINHOTKEYSET& set) {
 std::string PanZoomLinesText(const HOTKEYSET& set) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        lines.push_back(std::string(kPanZoomRoles[i]) + "=" +
+        lines.push_back(std::string(PanZoomKeyNames[i]) + "=" +
                         HotkeyText(LinkedLibrary(), set.ahk[i], HKNAMES_SETTINGS));
     return JoinList(lines);
 }
 
 std::string PanZoomPlace(std::size_t nRole) {
-    return "pan-and-zoom role " + std::string(kPanZoomRoles[nRole]);
+    return "pan-and-zoom role " + std::string(PanZoomKeyNames[nRole]);
 }
 
 std::string ModeSwitchPlace(std::size_t nEntry) {

@@ -25,10 +25,8 @@ namespace varnelox::cli {
 
 namespace {
 
-constexpr std::size_t kLanguageLimit = 99;  // "Current" is read into 100 bytes
+constexpr std::size_t kLanguageLimit = kLanguageBufferSize - 1;
 constexpr std::size_t kPathLimit = platform::kPathBufferSize - 1;
-constexpr const char* kDefaultLanguage = "English";
-constexpr const char* kDefaultResourceDir = ".";
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
@@ -36,9 +34,6 @@ bool IsRegularFile(const std::string& path) {
 }
 
 }  // namespace
-
-const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles = {"PanLeft", "PanRight", "PanUp",
-                                                                "PanDown", "ZoomIn",   "ZoomOut"};
 
 std::string SettingsDirectory() {
     return posix::WindowsDirectoryPath();
@@ -119,12 +114,12 @@ bool SettingsFile::HasSection(const std::string& section) const {
 }
 
 LanguageSetting ReadLanguageSetting() {
-    const SettingsFile suite = SettingsFile::Open(kSuiteIni);
+    const SettingsFile suite = SettingsFile::Open(kSuiteIniName);
     LanguageSetting setting;
-    const auto language = suite.Value("Languages", "Current", kLanguageLimit);
+    const auto language = suite.Value(kLanguagesSection, kCurrentLanguageKey, kLanguageLimit);
     setting.bLanguageSet = language.has_value();
     setting.language = language.value_or(kDefaultLanguage);
-    const auto resourceDir = suite.Value(setting.language, "ResourceDir", kPathLimit);
+    const auto resourceDir = suite.Value(setting.language, kResourceDirKey, kPathLimit);
     setting.bResourceDirSet = resourceDir.has_value();
     setting.resourceDir = resourceDir.value_or(kDefaultResourceDir);
     return setting;

@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "display_names/language_rules.h"
+#include "hotkey_sets/set_rules.h"
 #include "varnelox.h"
 
 namespace varnelox::cli {
-
-constexpr const char* kSuiteIni = "GORVANE.INI";
-constexpr const char* kPanZoomIni = "BRIMOLAX.INI";
-constexpr const char* kModeSwitchIni = "SELDRIN.INI";
-constexpr const char* kPanZoomSection = "Keys";
-constexpr const char* kModeSwitchSection = "AssignableKeys";
-extern const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles;
 
 // The settings directory as the library computes it: $VARNELOX_WINDOWS_DIR,
 // else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.

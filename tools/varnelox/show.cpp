@@ -134,7 +134,7 @@ void PrintText(const Overview& o) {
     out += Format("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED");
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const HOTKEY hk = o.panZoom.set.ahk[i];
-        out += Format("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
+        out += Format("  %-9s %-28s %-24s %s\n", PanZoomKeyNames[i],
                       HotkeyText(lib, hk, HKNAMES_SETTINGS).c_str(), FieldText(lib, hk).c_str(),
                       PanZoomStoredText(o, i).c_str());
     }
@@ -237,7 +237,7 @@ void PrintJson(const Overview& o) {
     json.Key("panzoom").BeginObject().Key("file").String(o.panZoom.path);
     json.Key("entries").BeginArray();
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        json.BeginObject().Key("role").String(kPanZoomRoles[i]);
+        json.BeginObject().Key("role").String(PanZoomKeyNames[i]);
         json.Key("stored");
         WriteOptionalString(json, o.panZoom.stored[i]);
         json.Key("hotkey");

@@ -27,7 +27,7 @@ std::string PanZoomLine(const PanZoomState& state) {
     std::string line = "panzoom:";
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const std::string text = HotkeyText(lib, state.set.ahk[i], HKNAMES_SETTINGS);
-        line += std::string(" ") + kPanZoomRoles[i] + "=" + (text.empty() ? "(none)" : text);
+        line += std::string(" ") + PanZoomKeyNames[i] + "=" + (text.empty() ? "(none)" : text);
     }
     return line;
 }
@@ -74,7 +74,7 @@ std::string PanZoomJson(const PanZoomState& state) {
     json.BeginObject().Key("changed").String("panzoom").Key("file").String(state.path);
     json.Key("entries").BeginArray();
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        json.BeginObject().Key("role").String(kPanZoomRoles[i]);
+        json.BeginObject().Key("role").String(PanZoomKeyNames[i]);
         json.Key("set").Bool(state.stored[i].has_value()).Key("hotkey");
         WriteHotkey(json, state.set.ahk[i]);
         json.EndObject();
