@@ -22,6 +22,12 @@ void FreeResourceModule();
 // release: a language module beside the library, or the library itself.
 platform::ModuleHandle GetResourceModule(platform::ModuleHandle hInstance);
 
+// Writes the language setting as one change of the suite's settings file:
+// "Current" and the language's "ResourceDir", each removed when null. 0 when
+// a name cannot be stored or the file could not be written; it is then as it
+// was.
+int16_t WriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir);
+
 // The current "ResourceDir" setting of the current language.
 void ReadResourceDir(char* lpszResourceDir /* kPathBufferSize bytes */);
 

@@ -247,6 +247,18 @@ VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
 #define VARNELOX_CHANGED_LANGUAGE 0x0004u   /* GORVANE.INI: the display names */
 VARNELOX_EXPORT int VarneloxSettingsWatchFd(void);
 VARNELOX_EXPORT uint32_t VarneloxSettingsChanges(void);
+
+/* The suite's language setting, written as one change of GORVANE.INI:
+ * [Languages] Current=lpszLanguage, and in the language's section
+ * ResourceDir=lpszResourceDir. NULL removes the key: no Current makes the
+ * default language, English, the current one (whose section then takes the
+ * ResourceDir), and no ResourceDir keeps the library's own names. Other keys
+ * and sections of the file stay as they are. A language name that cannot be
+ * a section name (empty, with "]", CR or LF, or starting with ";" or "[") and
+ * a value with CR or LF are refused. Returns 1 when the file holds both;
+ * 0 when nothing was written (errno says why), and the file is as it was. */
+VARNELOX_EXPORT int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage,
+                                                     const char* lpszResourceDir);
 #endif
 
 #ifdef __cplusplus

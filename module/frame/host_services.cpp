@@ -55,4 +55,9 @@ uint32_t VarneloxSettingsChanges(void) {
     return varnelox::posix::TakeSettingsChanges(kWatchedSettingsFiles);
 }
 
+int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir) {
+    varnelox::ExportCall call;
+    return varnelox::WriteLanguageSetting(lpszLanguage, lpszResourceDir);
+}
+
 }  // extern "C"

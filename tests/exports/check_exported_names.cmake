@@ -11,7 +11,7 @@ set(expected
   SENDHOTKEYTODLG EMPTYHOTKEYSET READHOTKEYSET HOTKEYSETSEQUAL WRITEHOTKEYSET
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
   VarneloxSetDialogItems VarneloxGetProcAddress VarneloxUpdateSettings
-  VarneloxSettingsWatchFd VarneloxSettingsChanges)
+  VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting)
 
 foreach(var NM LIBRARY)
   if(NOT ${var})

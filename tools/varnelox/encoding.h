@@ -3,9 +3,11 @@
 #ifndef VARNELOX_TOOLS_VARNELOX_ENCODING_H
 #define VARNELOX_TOOLS_VARNELOX_ENCODING_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnelox::cli {
 
@@ -18,6 +20,20 @@ std::optional<std::string> FromTerminal(std::string_view terminalText);
 std::string PathText(std::string_view path);
 // A hotkey argument in Windows-1252, or nullopt after a message.
 std::optional<std::string> ArgumentText(const std::string& typed);
+// Text typed in the terminal's encoding (an argument) for a message, in
+// Windows-1252: a character that Windows-1252 lacks is shown as \u{2192}, a
+// byte that is no character of the terminal's encoding as \xfc.
+std::string EchoText(std::string_view terminalText);
+// How many terminal columns the Windows-1252 text takes once it is shown.
+std::size_t DisplayWidth(std::string_view cp1252Text);
+// The text and as many blanks after it as make it nWidth columns wide.
+std::string Padded(std::string_view cp1252Text, std::size_t nWidth);
+
+// Rows of Windows-1252 cells as lines of columns that line up on the
+// terminal: each column as wide as its widest cell, two blanks apart, the
+// last cell of a row not padded; each line starts with indent.
+std::string TableText(const std::vector<std::vector<std::string>>& rows, std::string_view indent);
+
 // Bytes of Windows code page N as UTF-8; nullopt when iconv cannot.
 std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes);
 // UTF-8 text in Windows-1252; nullopt when it is not UTF-8 or will not fit.

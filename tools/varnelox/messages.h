@@ -35,8 +35,13 @@ int Fail(const std::string& message);
 int UsageError(const std::string& message);
 // "varnelox: warning: ..." on stderr.
 void Warn(const std::string& message);
-// "varnelox: note: ..." on stderr.
+// "varnelox: note: ..." on stderr, unless -q was given.
 void Note(const std::string& message);
+// -q: no notes, and no report of what was done.
+void SetQuiet(bool bQuiet);
+// Text of the library on stdout, as Print, unless -q was given: the report
+// of what a command did.
+void Say(const std::string& text);
 // Text of the library (Windows-1252) on stdout, in the terminal's encoding.
 void Print(const std::string& text);
 // printf into a string.

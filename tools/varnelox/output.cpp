@@ -11,6 +11,8 @@ namespace varnelox::cli {
 
 namespace {
 
+bool g_bQuiet = false;
+
 void Message(const char* lpszKind, const std::string& message) {
     std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, ToTerminal(message).c_str());
 }
@@ -42,7 +44,15 @@ void Warn(const std::string& message) {
 }
 
 void Note(const std::string& message) {
-    Message("note", message);
+    if (!g_bQuiet) Message("note", message);
+}
+
+void SetQuiet(bool bQuiet) {
+    g_bQuiet = bQuiet;
+}
+
+void Say(const std::string& text) {
+    if (!g_bQuiet) Print(text);
 }
 
 void Print(const std::string& text) {

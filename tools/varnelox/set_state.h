@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/varnelox/problems.h"
 #include "varnelox.h"
 
 namespace CLI {
@@ -21,10 +23,13 @@ namespace varnelox::cli {
 // A stored line that a write of the set would drop or change beyond the
 // entries it was asked to change.
 struct LineLoss {
-    std::size_t nLine = 0;  // 1-based line number in the file
-    std::string text;       // the line as the file holds it
-    std::string what;       // why, and what becomes of it
-    int nEntry = -1;        // the role or entry (0-based) that the line stores, or -1
+    std::size_t nLine = 0;         // 1-based line number in the file
+    std::string text;              // the line as the file holds it
+    std::vector<Problem> reasons;  // why
+    std::string fate;              // what becomes of it: "it is dropped", "it becomes ..."
+    int nEntry = -1;               // the role or entry (0-based) that the line stores, or -1
+    // The reasons and the fate, "; " apart.
+    std::string What() const;
 };
 
 // The pan-and-zoom set: what READHOTKEYSET reads (a role that the file does
@@ -61,6 +66,12 @@ std::optional<int> GuardLosses(const std::vector<LineLoss>& losses, const std::s
 void AddForceFlag(CLI::App* command, bool& bForce);
 // The lines, one "  line N: TEXT" and an indented reason each.
 std::string LossList(const std::vector<LineLoss>& losses);
+// The roles of the pan-and-zoom set: the index of a settings key or of the
+// label a dialog shows, in any letter case, blanks, "_" and "-" aside
+// ("panleft", "Pan left").
+std::optional<std::size_t> RoleIndex(std::string_view role);
+// "PanLeft, PanRight, ...".
+std::string RoleList();
 
 // "640x480,800x600,2", the form the settings file holds.
 std::string ModeSwitchValue(const SELDRINHOTKEY& entry);
@@ -69,16 +80,26 @@ std::string ModeSwitchValue(const SELDRINHOTKEY& entry);
 std::string ModeSwitchLinesText(const SELDRINHOTKEYSET& set);
 std::string PanZoomLinesText(const HOTKEYSET& set);
 
+// A place of the two sets that holds a hotkey: a role or an entry (0-based).
+struct Place {
+    bool bModeSwitch = false;
+    std::size_t nIndex = 0;
+    // "pan-and-zoom role PanLeft", "mode-switch entry 2".
+    std::string Text() const;
+};
+
 // Places where one hotkey is used more than once, within a set or across the two.
 struct Conflict {
     HOTKEY hotkey{HKKEY_NONE, 0};
-    std::vector<std::string> places;  // "PanLeft", "mode-switch entry 2"
+    std::vector<Place> places;
+    // "pan-and-zoom role PanLeft and mode-switch entry 2".
+    std::string PlacesText() const;
 };
 std::vector<Conflict> FindConflicts(const HOTKEYSET& panZoom, const SELDRINHOTKEYSET& modeSwitch);
-// "pan-and-zoom role PanLeft" etc.: the places of the two sets that use the
-// hotkey, leaving out the one place about to be changed.
-std::string PanZoomPlace(std::size_t nRole);
-std::string ModeSwitchPlace(std::size_t nEntry);
+// How many places of the two sets hold the hotkey.
+std::size_t CountUses(const HOTKEYSET& panZoom, const SELDRINHOTKEYSET& modeSwitch, HOTKEY hotkey);
+// The set as it reads back after a write: the entries with keys, moved up in order.
+SELDRINHOTKEYSET Compacted(const SELDRINHOTKEYSET& set);
 
 // Runs change, which reads a set, changes it and writes it back, as one step:
 // with the settings file's write lock held (VarneloxUpdateSettings), so that no
