@@ -18,6 +18,8 @@ void AddTextCommand(CLI::App& app, int& nExitCode);
 void AddKeysCommand(CLI::App& app, int& nExitCode);
 void AddLanguageCommand(CLI::App& app, int& nExitCode);
 void AddWatchCommand(CLI::App& app, int& nExitCode);
+// get, export, import and diff.
+void AddConfigurationCommands(CLI::App& app, int& nExitCode);
 
 }  // namespace varnelox::cli
 

@@ -213,6 +213,10 @@ std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes)
     return Convert(bytes, charset.c_str(), kUtf8Charset, false);
 }
 
+bool IsUtf8(std::string_view bytes) {
+    return Convert(bytes, kUtf8Charset, "UTF-32LE", false).has_value();
+}
+
 std::optional<std::string> Utf8AsWindows1252(std::string_view utf8Text) {
     return Convert(utf8Text, kUtf8Charset, kLibraryCharset, false);
 }

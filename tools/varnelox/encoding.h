@@ -36,6 +36,8 @@ std::string TableText(const std::vector<std::vector<std::string>>& rows, std::st
 
 // Bytes of Windows code page N as UTF-8; nullopt when iconv cannot.
 std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes);
+// Whether the bytes are UTF-8.
+bool IsUtf8(std::string_view bytes);
 // UTF-8 text in Windows-1252; nullopt when it is not UTF-8 or will not fit.
 std::optional<std::string> Utf8AsWindows1252(std::string_view utf8Text);
 
