@@ -3,6 +3,9 @@
 #ifndef VARNELOX_TOOLS_VARNELOX_COMMANDS_H
 #define VARNELOX_TOOLS_VARNELOX_COMMANDS_H
 
+#include <string>
+#include <vector>
+
 namespace CLI {
 class App;
 }
@@ -18,6 +21,10 @@ void AddTextCommand(CLI::App& app, int& nExitCode);
 void AddKeysCommand(CLI::App& app, int& nExitCode);
 void AddLanguageCommand(CLI::App& app, int& nExitCode);
 void AddWatchCommand(CLI::App& app, int& nExitCode);
+// The hidden command of the shells' completion scripts.
+inline constexpr char kCompleteCommand[] = "__complete";
+// Prints what may come next after words (the last one being typed).
+int RunComplete(CLI::App& app, const std::vector<std::string>& words);
 // get, export, import and diff.
 void AddConfigurationCommands(CLI::App& app, int& nExitCode);
 

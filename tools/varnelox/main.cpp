@@ -197,6 +197,11 @@ int Run(int argc, char** argv) {
                      "A command and its subcommands, as separate words or one: panzoom set");
     help->callback([&] { nExitCode = RunHelp(app, helpPath); });
 
+    // The completion scripts' question is answered before any parsing: the
+    // words are only looked at.
+    if (argc >= 2 && std::string(argv[1]) == varnelox::cli::kCompleteCommand)
+        return varnelox::cli::RunComplete(app, std::vector<std::string>(argv + 2, argv + argc));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& request) {

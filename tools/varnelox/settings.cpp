@@ -106,6 +106,13 @@ std::vector<SettingsFile::Line> SettingsFile::Lines(const std::string& section) 
     return lines;
 }
 
+std::vector<std::string> SettingsFile::SectionNames() const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    std::vector<std::string> names;
+    for (const std::string_view name : document.SectionNames()) names.emplace_back(name);
+    return names;
+}
+
 bool SettingsFile::HasSection(const std::string& section) const {
     const auto document = profile::IniDocument::Parse(m_bytes);
     for (const std::string_view name : document.SectionNames())

@@ -35,6 +35,7 @@ class SettingsFile {
     std::optional<std::string> Value(const std::string& section, const std::string& key,
                                      std::size_t nLimit) const;
     std::vector<std::string> KeyNames(const std::string& section) const;
+    std::vector<std::string> SectionNames() const;
     bool HasSection(const std::string& section) const;
     // The lines of every section of that name, as the file holds them.
     struct Line {
