@@ -101,7 +101,7 @@ int RunAdd(const ModeSwitchOptions& options) {
                 return Fail("all four mode-switch entries are taken (" + EntryList(set) +
                             "); \"varnelox modeswitch set N HOTKEY SIZES\" replaces one");
             if (NoEntryLeft(set))
-                Note(
+                change.notes.push_back(
                     "no mode-switch entry was stored, so this is the only one; to keep the four "
                     "defaults (" +
                     ModeSwitchLinesText(change.modeSwitch.defaults) +

@@ -43,15 +43,17 @@ std::string Describe(HOTKEY hk) {
            Quoted(HotkeyText(lib, hk, HKNAMES_SETTINGS));
 }
 
-void NoteUnstoredRoles(const PanZoomState& state, const std::vector<int>& changed) {
+void NoteUnstoredRoles(SetsChange& change, const std::vector<int>& changed) {
+    const PanZoomState& state = change.panZoom;
     std::vector<std::string> roles;
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
         if (std::find(changed.begin(), changed.end(), static_cast<int>(i)) == changed.end() &&
             !state.stored[i])
             roles.emplace_back(PanZoomKeyNames[i]);
     if (!roles.empty())
-        Note("roles that were not stored are written empty and read as no key, as before: " +
-             JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
+        change.notes.push_back(
+            "roles that were not stored are written empty and read as no key, as before: " +
+            JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
 }
 
 int RunSet(const PanZoomOptions& options, bool bClear) {
@@ -68,7 +70,7 @@ int RunSet(const PanZoomOptions& options, bool bClear) {
             change.panZoomSet.ahk[*role] = hotkey;
             change.bWritePanZoom = true;
             change.askedRoles = {static_cast<int>(*role)};
-            NoteUnstoredRoles(change.panZoom, change.askedRoles);
+            NoteUnstoredRoles(change, change.askedRoles);
             const std::string name = PanZoomKeyNames[*role];
             change.done.push_back((hotkey.nKeyIndex == HKKEY_NONE
                                        ? name + " cleared: no hotkey"
@@ -98,7 +100,7 @@ int RunReset(const PanZoomOptions& options) {
             }
             change.bWritePanZoom = true;
             change.askedRoles = roles;
-            if (!bAll) NoteUnstoredRoles(change.panZoom, roles);
+            if (!bAll) NoteUnstoredRoles(change, roles);
             change.done.push_back((bAll
                                        ? std::string("pan-and-zoom hotkeys reset to their defaults")
                                        : JoinList(names) + " reset to " +

@@ -95,6 +95,7 @@ int WriteChange(const SetsChange& change) {
         return Fail(*failure);
     }
     for (const std::string& line : change.done) Say(line + "\n");
+    for (const std::string& note : change.notes) Note(note);
     return kExitDone;
 }
 

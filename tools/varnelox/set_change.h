@@ -49,8 +49,9 @@ struct SetsChange {
     // loses of them is what was asked.
     std::vector<int> askedRoles;
     std::vector<int> askedEntries;
-    // Said after the writes.
+    // Said after the writes: what was done, and notes on it.
     std::vector<std::string> done;
+    std::vector<std::string> notes;
 };
 
 // Runs edit under the locks (GORVANE.INI's too when bLanguage), which
