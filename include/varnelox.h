@@ -259,6 +259,17 @@ VARNELOX_EXPORT uint32_t VarneloxSettingsChanges(void);
  * 0 when nothing was written (errno says why), and the file is as it was. */
 VARNELOX_EXPORT int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage,
                                                      const char* lpszResourceDir);
+
+/* A value of a settings file as it is stored, for a host that shows what the
+ * sets read and also what they could not read ("stored: ALT+bogus"). lpszFile
+ * is named as the sets name theirs ("BRIMOLAX.INI"); names are matched without
+ * regard to case. With lpszKey, the value (cut to nSize - 1 characters) goes
+ * to lpszBuffer and its length is returned; -1 (and empty text) when the
+ * section holds no such key. With lpszKey NULL, the section's key names, each
+ * zero-terminated, the list ended by an empty name; -1 when it has none. */
+VARNELOX_EXPORT int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection,
+                                                 const char* lpszKey, char* lpszBuffer,
+                                                 int16_t nSize);
 #endif
 
 #ifdef __cplusplus

@@ -11,7 +11,8 @@ set(expected
   SENDHOTKEYTODLG EMPTYHOTKEYSET READHOTKEYSET HOTKEYSETSEQUAL WRITEHOTKEYSET
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
   VarneloxSetDialogItems VarneloxGetProcAddress VarneloxUpdateSettings
-  VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting)
+  VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting
+  VarneloxGetSettingsValue)
 
 foreach(var NM LIBRARY)
   if(NOT ${var})

@@ -55,6 +55,8 @@ LibraryCopy::LibraryCopy(const std::filesystem::path& dir) : m_dir(dir) {
     VARNELOX_BIND(VarneloxGetProcAddress);
     VARNELOX_BIND(VarneloxSettingsWatchFd);
     VARNELOX_BIND(VarneloxSettingsChanges);
+    VARNELOX_BIND(VarneloxWriteLanguageSetting);
+    VARNELOX_BIND(VarneloxGetSettingsValue);
 #undef VARNELOX_BIND
 }
 

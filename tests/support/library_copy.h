@@ -37,6 +37,8 @@ struct Exports {
     VARNELOXPROC (*VarneloxGetProcAddress)(const char*);
     int (*VarneloxSettingsWatchFd)(void);
     uint32_t (*VarneloxSettingsChanges)(void);
+    int16_t (*VarneloxWriteLanguageSetting)(const char*, const char*);
+    int16_t (*VarneloxGetSettingsValue)(const char*, const char*, const char*, char*, int16_t);
 };
 
 class LibraryCopy {
