@@ -61,8 +61,8 @@ uint32_t VarneloxSettingsChanges(void) {
     return varnelox::posix::TakeSettingsChanges(kWatchedSettingsFiles);
 }
 
-int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection,
-                                 const char* lpszKey, char* lpszBuffer, int16_t nSize) {
+int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection, const char* lpszKey,
+                                 char* lpszBuffer, int16_t nSize) {
     varnelox::ExportCall call;
     if (lpszFile == nullptr || lpszSection == nullptr || lpszBuffer == nullptr || nSize <= 0)
         return -1;
@@ -70,8 +70,8 @@ int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection,
     lpszBuffer[0] = '\0';
     // The key list tells a key stored empty from one that is not there.
     std::array<char, kKeyListSize> keys{};
-    const int16_t nKeys = api.GetPrivateProfileString(lpszSection, nullptr, "", keys.data(),
-                                                      kKeyListSize, lpszFile);
+    const int16_t nKeys =
+        api.GetPrivateProfileString(lpszSection, nullptr, "", keys.data(), kKeyListSize, lpszFile);
     if (nKeys <= 0) return -1;
     if (lpszKey == nullptr)
         return api.GetPrivateProfileString(lpszSection, nullptr, "", lpszBuffer, nSize, lpszFile);
