@@ -13,6 +13,7 @@
 #include "tools/varnelox/commands.h"
 #include "tools/varnelox/encoding.h"
 #include "tools/varnelox/messages.h"
+#include "tools/varnelox/settings.h"
 #include "tools/varnelox/text_helpers.h"
 #include "tools/varnelox/version.h"
 #include "varnelox.h"
@@ -159,7 +160,7 @@ int Run(int argc, char** argv) {
     CLI::App app{
         "varnelox: see and change the display-utility suite's hotkeys, and check or build a "
         "language module.\nWithout a command it runs \"show\".\n\n" +
-        std::string(varnelox::cli::kSettingsHelp)};
+        varnelox::cli::SettingsHelp()};
     app.name("varnelox");
     app.require_subcommand(0, 1);
     app.set_help_all_flag("--help-all", "Print the help of every command");

@@ -11,18 +11,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;  // refused, or a write or check failed
 constexpr int kExitUsage = 2;
 
-// The help texts on the settings files and on the exit codes.
-constexpr const char* kSettingsHelp =
-    "Settings files, in the settings directory ($VARNELOX_WINDOWS_DIR, else\n"
-    "$XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane):\n"
-    "  GORVANE.INI   [Languages] Current=LANGUAGE names the suite's language, and\n"
-    "                [LANGUAGE] ResourceDir=DIR the directory of its module VARNELO_.DLL,\n"
-    "                relative to the library's directory (\".\": the built-in English names)\n"
-    "  BRIMOLAX.INI  [Keys] PanLeft, PanRight, PanUp, PanDown, ZoomIn, ZoomOut: the six\n"
-    "                pan-and-zoom hotkeys, in settings-file names (CTRL+ALT+left_arrow)\n"
-    "  SELDRIN.INI   [AssignableKeys] HOTKEY=W1xH1,W2xH2,MODE: up to four mode-switch\n"
-    "                hotkeys, each with two width-by-height sizes and the mode number\n"
-    "                that the mode-switch tool is given with it";
+// The help text on the exit codes.
 constexpr const char* kExitCodeHelp =
     "Exit codes: 0 done; 1 refused or failed (a hotkey the suite's fields refuse, a\n"
     "conflict, stored lines a write would lose, a failed check, write or output);\n"

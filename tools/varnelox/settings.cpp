@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "display_names/module_path.h"
 #include "formats/ini_document.h"
@@ -34,6 +35,25 @@ bool IsRegularFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string SettingsHelp() {
+    std::vector<std::string> roles(std::begin(PanZoomKeyNames), std::end(PanZoomKeyNames));
+    return std::string("Settings files, in the settings directory ($") +
+           posix::kWindowsDirVariable +
+           ", else\n$XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane; or --settings-dir DIR):\n  " +
+           kSuiteIniName + "   [" + kLanguagesSection + "] " + kCurrentLanguageKey +
+           "=LANGUAGE names the suite's language, and\n                [LANGUAGE] " +
+           kResourceDirKey +
+           "=DIR the directory of its module VARNELO_.DLL,\n                relative to the "
+           "library's directory (\"" +
+           kDefaultResourceDir + "\": the built-in English names)\n  " + kPanZoomFile + "  [" +
+           kPanZoomSection + "] " + JoinList(roles) +
+           ":\n                the six pan-and-zoom hotkeys, in settings-file names\n  " +
+           kModeSwitchFile + "   [" + kModeSwitchSection +
+           "] HOTKEY=W1xH1,W2xH2,MODE: up to four mode-switch\n                hotkeys, each with "
+           "two width-by-height sizes and the mode number\n                that the mode-switch "
+           "tool is given with it";
+}
 
 std::string SettingsDirectory() {
     return posix::WindowsDirectoryPath();

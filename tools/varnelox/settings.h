@@ -16,6 +16,9 @@
 
 namespace varnelox::cli {
 
+// The help text on the settings files, from the library's own names.
+std::string SettingsHelp();
+
 // The settings directory as the library computes it: $VARNELOX_WINDOWS_DIR,
 // else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
 std::string SettingsDirectory();
