@@ -140,54 +140,46 @@ struct Configuration {
     std::optional<LanguageChange> language;
 };
 
-Configuration StoredConfiguration() {
+// Both sets in the form a write gives (the entries with a key), and a language setting.
+Configuration ConfigurationOf(const HOTKEYSET& panZoom, const SELDRINHOTKEYSET& modeSwitch,
+                              const LanguageChange& language) {
     const Exports& lib = LinkedLibrary();
-    Configuration stored;
+    Configuration configuration;
+    configuration.panZoom.emplace();
+    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
+        (*configuration.panZoom)[i] = HotkeyText(lib, panZoom.ahk[i], HKNAMES_SETTINGS);
+    configuration.modeSwitch.emplace();
+    for (const SELDRINHOTKEY& entry : modeSwitch.aEntries)
+        if (entry.hk.nKeyIndex != HKKEY_NONE)
+            configuration.modeSwitch->push_back(
+                {HotkeyText(lib, entry.hk, HKNAMES_SETTINGS), ModeSwitchValue(entry)});
+    configuration.language = language;
+    return configuration;
+}
+
+// The language setting as stored: each value, or nullopt where none is.
+LanguageChange StoredLanguage() {
+    const LanguageSetting setting = ReadLanguageSetting();
+    return {
+        setting.bLanguageSet ? std::optional<std::string>(setting.language) : std::nullopt,
+        setting.bResourceDirSet ? std::optional<std::string>(setting.resourceDir) : std::nullopt};
+}
+
+Configuration StoredConfiguration() {
     HOTKEYSET panZoom{};
     READHOTKEYSET(&panZoom);
-    stored.panZoom.emplace();
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        (*stored.panZoom)[i] = HotkeyText(lib, panZoom.ahk[i], HKNAMES_SETTINGS);
     SELDRINHOTKEYSET modeSwitch{};
     EMPTYSELDRINHOTKEYSET(&modeSwitch);
     READSELDRINHOTKEYSET(&modeSwitch);
-    stored.modeSwitch.emplace();
-    for (const SELDRINHOTKEY& entry : modeSwitch.aEntries)
-        if (entry.hk.nKeyIndex != HKKEY_NONE)
-            stored.modeSwitch->push_back(
-                {HotkeyText(lib, entry.hk, HKNAMES_SETTINGS), ModeSwitchValue(entry)});
-    const LanguageSetting setting = ReadLanguageSetting();
-    stored.language = LanguageChange{
-        setting.bLanguageSet ? std::optional<std::string>(setting.language) : std::nullopt,
-        setting.bResourceDirSet ? std::optional<std::string>(setting.resourceDir) : std::nullopt};
-    return stored;
+    return ConfigurationOf(panZoom, modeSwitch, StoredLanguage());
 }
 
 Configuration DefaultConfiguration() {
-    const Exports& lib = LinkedLibrary();
-    Configuration defaults;
     HOTKEYSET panZoom{};
     DEFAULTHOTKEYSET(&panZoom);
-    defaults.panZoom.emplace();
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        (*defaults.panZoom)[i] = HotkeyText(lib, panZoom.ahk[i], HKNAMES_SETTINGS);
     SELDRINHOTKEYSET modeSwitch{};
     DEFAULTSELDRINHOTKEYSET(&modeSwitch);
-    defaults.modeSwitch.emplace();
-    for (const SELDRINHOTKEY& entry : modeSwitch.aEntries)
-        defaults.modeSwitch->push_back(
-            {HotkeyText(lib, entry.hk, HKNAMES_SETTINGS), ModeSwitchValue(entry)});
-    defaults.language = LanguageChange{};
-    return defaults;
-}
-
-std::string Utf8Of(std::string_view cp1252Text) {
-    std::string out;
-    for (const char c : cp1252Text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        langmodule::AppendUtf8(out, langmodule::UnicodeFromWindows1252(byte).value_or(byte));
-    }
-    return out;
+    return ConfigurationOf(panZoom, modeSwitch, LanguageChange{});
 }
 
 // The text document, in UTF-8.
@@ -211,7 +203,7 @@ std::string DocumentText(const Configuration& configuration) {
         if (configuration.language->resourceDir)
             out += std::string(kResourceDirKey) + "=" + *configuration.language->resourceDir + "\n";
     }
-    return Utf8Of(out);
+    return Utf8FromWindows1252(out);
 }
 
 int RunExport(bool bJson) {
@@ -497,11 +489,7 @@ int RunImport(const ImportOptions& options) {
                 change.done.push_back("imported the mode-switch hotkeys (" +
                                       PathText(change.modeSwitch.path) + ")");
             }
-            const LanguageSetting current = ReadLanguageSetting();
-            const LanguageChange stored{
-                current.bLanguageSet ? std::optional<std::string>(current.language) : std::nullopt,
-                current.bResourceDirSet ? std::optional<std::string>(current.resourceDir)
-                                        : std::nullopt};
+            const LanguageChange stored = StoredLanguage();
             if (checked->language && (checked->language->language != stored.language ||
                                       checked->language->resourceDir != stored.resourceDir)) {
                 change.language = checked->language;
@@ -541,18 +529,15 @@ Configuration Normalized(const Configuration& configuration) {
     std::vector<std::string> errors;
     const auto checked = Check(configuration, errors);
     if (!checked) return configuration;
-    Configuration normal = configuration;
-    const Exports& lib = LinkedLibrary();
-    if (checked->panZoom)
-        for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-            (*normal.panZoom)[i] = HotkeyText(lib, checked->panZoom->ahk[i], HKNAMES_SETTINGS);
-    if (checked->modeSwitch)
-        for (std::size_t i = 0; i < normal.modeSwitch->size(); ++i) {
-            const SELDRINHOTKEY& entry = checked->modeSwitch->aEntries[i];
-            (*normal.modeSwitch)[i] = {HotkeyText(lib, entry.hk, HKNAMES_SETTINGS),
-                                       ModeSwitchValue(entry)};
-        }
-    return normal;
+    SELDRINHOTKEYSET noEntries{};
+    EMPTYSELDRINHOTKEYSET(&noEntries);
+    const Configuration normal =
+        ConfigurationOf(checked->panZoom.value_or(HOTKEYSET{}),
+                        checked->modeSwitch.value_or(noEntries), LanguageChange{});
+    Configuration result = configuration;
+    if (configuration.panZoom) result.panZoom = normal.panZoom;
+    if (configuration.modeSwitch) result.modeSwitch = normal.modeSwitch;
+    return result;
 }
 
 int RunDiff(const std::string& file) {

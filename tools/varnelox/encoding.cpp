@@ -16,6 +16,8 @@
 #include <cwchar>
 #include <memory>
 
+#include "formats/byte_view.h"
+#include "formats/byte_view.h"
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/text_helpers.h"
 
@@ -211,6 +213,15 @@ std::string TableText(const std::vector<std::vector<std::string>>& rows, std::st
 std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes) {
     const std::string charset = "CP" + std::to_string(nCodePage);
     return Convert(bytes, charset.c_str(), kUtf8Charset, false);
+}
+
+std::string Utf8FromWindows1252(std::string_view cp1252Text) {
+    std::string out;
+    for (const char c : cp1252Text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        langmodule::AppendUtf8(out, langmodule::UnicodeFromWindows1252(byte).value_or(byte));
+    }
+    return out;
 }
 
 bool IsUtf8(std::string_view bytes) {

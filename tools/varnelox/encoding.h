@@ -36,6 +36,9 @@ std::string TableText(const std::vector<std::vector<std::string>>& rows, std::st
 
 // Bytes of Windows code page N as UTF-8; nullopt when iconv cannot.
 std::optional<std::string> DecodeCodePage(int nCodePage, std::string_view bytes);
+// Windows-1252 text as UTF-8 (the five bytes the code page leaves undefined
+// as the C1 controls of the same value).
+std::string Utf8FromWindows1252(std::string_view cp1252Text);
 // Whether the bytes are UTF-8.
 bool IsUtf8(std::string_view bytes);
 // UTF-8 text in Windows-1252; nullopt when it is not UTF-8 or will not fit.

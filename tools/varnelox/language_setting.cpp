@@ -145,15 +145,6 @@ int RunList() {
     return kExitDone;
 }
 
-std::string Utf8Of(std::string_view cp1252Text) {
-    std::string out;
-    for (const char c : cp1252Text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        langmodule::AppendUtf8(out, langmodule::UnicodeFromWindows1252(byte).value_or(byte));
-    }
-    return out;
-}
-
 int RunTemplate(const std::string& lang) {
     // The names of the language given, when its module loads; else the
     // library's own English names.
@@ -197,7 +188,7 @@ int RunTemplate(const std::string& lang) {
             "\n";
     }
     out += "END\n";
-    PrintUtf8(Utf8Of(out));
+    PrintUtf8(Utf8FromWindows1252(out));
     return kExitDone;
 }
 
