@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "formats/byte_view.h"
-#include "formats/byte_view.h"
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/text_helpers.h"
 
