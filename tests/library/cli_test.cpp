@@ -817,6 +817,20 @@ TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
         r = Spawn({"show"}, env);
         EXPECT_NE(r.out.find("Strg+Alt+Einf\xC3\xBCgen"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Einf\xC3\xBCGen"), std::string::npos) << r.out;
+        // The columns line up on the terminal: "STORED" and each row's stored
+        // value begin at the same character, umlaut or not.
+        const auto column = [&](std::size_t lineStart, const std::string& what) {
+            const std::size_t at = r.out.find(what, lineStart);
+            std::size_t nCharacters = 0;
+            for (std::size_t i = lineStart; i < at; ++i)
+                nCharacters += (static_cast<unsigned char>(r.out[i]) & 0xC0) != 0x80 ? 1 : 0;
+            return nCharacters;
+        };
+        const std::size_t header = r.out.rfind('\n', r.out.find("  ROLE")) + 1;
+        const std::size_t panLeft = r.out.rfind('\n', r.out.find("  PanLeft")) + 1;
+        const std::size_t panRight = r.out.rfind('\n', r.out.find("  PanRight")) + 1;
+        EXPECT_EQ(column(header, "STORED"), column(panLeft, "stored")) << r.out;
+        EXPECT_EQ(column(header, "STORED"), column(panRight, "stored")) << r.out;
         EXPECT_NE(r.out.find("\"Einf\xC3\xBCgen\""), std::string::npos) << r.out;
         r = Spawn({"show", "--json"}, env);
         EXPECT_NE(r.out.find("\"display\":\"Strg+Alt+Einf\xC3\xBCgen\""), std::string::npos)
@@ -835,6 +849,12 @@ TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
                   .nExitCode,
               kExitDone);
     r = Spawn({"language", "check"}, env);
+    // The last line agrees with the warning and the exit code.
+    EXPECT_EQ(r.nExitCode, kExitDone);
+    EXPECT_NE(r.out.find("no problems: every hotkey reads back in a field, but see the 1 warning "
+                         "above\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.err.find("warning: 114 ins: \"Einf\xC3\x83\xC2\xBCgen\" looks like UTF-8 read as "
                          "Windows-1252; was \"Einf\xC3\xBCgen\" meant?"),
               std::string::npos)
