@@ -1048,6 +1048,7 @@ TEST_F(CommandTest, ConcurrentConflictingChangesNeverBothStore) {
 }
 
 TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
+    std::string documents;
     for (const std::string text :
          {"ctrl + alt + left ", "Ctrl+Alt+Page", "ctrl+alt+page d", "Ctrl+Alt+Undefined",
           "shift+f5", "ctrl+a+b", "ctrl+banana", "ctrl+alt", "ctrl+alt+del", "Strg+x", ""}) {
@@ -1056,7 +1057,7 @@ TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
         const Result set = Run({"panzoom", "set", "PanUp", text});
         EXPECT_EQ(check.nExitCode, set.nExitCode) << text << check.err << set.err;
         const Result json = Run({"text", "--json", text});
-        ExpectValidJson(json.out, m_work);
+        documents += json.out;
         EXPECT_NE(
             json.out.find(set.nExitCode == kExitDone ? "\"accepted\":true" : "\"accepted\":false"),
             std::string::npos)
@@ -1064,6 +1065,7 @@ TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
     }
     EXPECT_EQ(Run({"text", "--check", "--allow-undefined", "ctrl+alt+undefined"}).nExitCode,
               kExitDone);
+    ExpectValidJson(documents, m_work);  // one line each
 }
 
 TEST_F(CommandTest, UsageErrorsSayWhatIsWrongAndWhereTheHelpIs) {
@@ -1159,8 +1161,11 @@ class CompletionTest : public CommandTest {
         std::filesystem::create_directories(m_bin.Path());
         std::filesystem::create_symlink(VARNELOX_COMMAND_PATH, m_bin / "varnelox");
         WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=1x1,1x1,1\n");
+        // A language whose name is shell code: completion offers it, never runs it.
         WriteFile(Settings("GORVANE.INI"),
-                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n"
+                  "[$(touch " +
+                      (m_work / "pwned") + ")]\nResourceDir=X\n");
     }
     // What the shell completes the line to, one candidate a line.
     std::string Complete(const std::string& shell, const std::string& line) {
