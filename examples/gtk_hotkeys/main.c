@@ -16,7 +16,7 @@
  * edited.
  *
  * The files, sections, roles, their labels, the defaults and the ranges of
- * the sizes are the library's own (hotkey_sets/set_rules.h).
+ * the sizes are the library's own (hotkey_sets/set_rules.h, pure data in C).
  *
  * The library reaches the fields through the two dialog-item services this
  * program lends it: the dialog's window handle is the GtkWindow itself, and
@@ -37,7 +37,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "hotkey_sets/set_rules.h"
+/* The library's rules of the sets (hotkey_sets/set_rules.h, which ships beside
+ * this file). */
+#include "set_rules.h"
 #include "varnelox.h"
 
 #define FIRST_MODESWITCH_ITEM HOTKEYSET_COUNT
