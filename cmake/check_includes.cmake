@@ -38,7 +38,7 @@ set(allowed_module/ module/ platform/platform.h varnelox.h)
 # The pieces the two backends share: language modules, and the settings
 # updates a thread has open with the per-thread containers that hold them.
 set(VARNELOX_SHARED_BACKEND_HEADERS platform/language_modules.h platform/profile_updates.h
-  platform/thread_owned.h)
+  platform/thread_owned.h platform/module_lock.h)
 set(allowed_platform/ platform/platform.h ${VARNELOX_SHARED_BACKEND_HEADERS} module/text.h
   formats/ varnelox.h)
 set(allowed_platform/posix/ platform/posix/ platform/platform.h ${VARNELOX_SHARED_BACKEND_HEADERS}
@@ -57,7 +57,8 @@ set(allowed_tools/varnelox/ tools/varnelox/ formats/ resources/ platform/platfor
 set(VARNELOX_PURE_HEADERS
   module/text.h display_names/module_path.h display_names/language_rules.h hotkeys/key_table.h
   hotkeys/hotkey_tokens.h hotkey_sets/assignable_value.h hotkey_sets/set_rules.h
-  platform/posix/settings_directory.h platform/posix/file_names.h platform/posix/settings_files.h)
+  platform/posix/settings_directory.h platform/posix/file_names.h platform/posix/settings_files.h
+  platform/posix/system_calls.h)
 list(APPEND allowed_tools/varnelox/ ${VARNELOX_PURE_HEADERS})
 set(allowed_pure ${VARNELOX_PURE_HEADERS} platform/platform.h varnelox.h)
 

@@ -270,6 +270,25 @@ VARNELOX_EXPORT int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage,
 VARNELOX_EXPORT int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection,
                                                  const char* lpszKey, char* lpszBuffer,
                                                  int16_t nSize);
+
+/* Why the calling thread's last settings read or write failed, as an errno
+ * value; 0 when it succeeded. Each settings read (every export that reads a
+ * settings file, the display names' language included) and each write (the
+ * set writers, VarneloxUpdateSettings) sets it, for its own thread only: take
+ * it right after the call it is about.
+ *
+ * A read succeeds when it read the file or found none there (the defaults
+ * then serve); it fails, and the defaults serve, when a file is there that
+ * cannot be read. A write succeeds when what it was to store is stored (or
+ * was there already).
+ *   ETIMEDOUT  another writer held the file's lock for all of the call's wait
+ *   EFBIG      the settings file is over the 16 MiB size limit
+ *   ELOOP      the settings file is a symbolic link that the link rule refuses
+ *   EINVAL     something other than a regular file is in the settings file's
+ *              place (or, for a write, a name or value the file cannot hold)
+ *   EPERM      another user planted the lock file (or its turnstile)
+ *   otherwise  the system's reason: ENOTDIR, EACCES, EROFS, ENOSPC, EIO ... */
+VARNELOX_EXPORT int VarneloxSettingsError(void);
 #endif
 
 #ifdef __cplusplus

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "formats/resource_strings.h"
@@ -67,6 +68,18 @@ int16_t CopyTextOut(const std::string& text, char* lpszBuffer, int16_t nSize) {
     if (nSize <= 0 || lpszBuffer == nullptr) return 0;
     text::CopyText(lpszBuffer, static_cast<std::size_t>(nSize), text.c_str());
     return static_cast<int16_t>(std::strlen(lpszBuffer));
+}
+
+void PrepareForkOfLanguageModules() {
+    g_modulesLock.lock();
+}
+
+void ParentAfterForkOfLanguageModules() {
+    g_modulesLock.unlock();
+}
+
+void ChildAfterForkOfLanguageModules() {
+    new (&g_modulesLock) std::mutex;
 }
 
 }  // namespace varnelox::platform

@@ -29,6 +29,12 @@ std::optional<std::string> LanguageModulePath(ModuleHandle hModule);
 // String wId of a loaded module; empty text when it has none.
 std::string LanguageModuleString(ModuleHandle hModule, std::uint16_t wId);
 
+// Around the host's fork: the registry of modules is held still before it
+// and made usable again in the child (the modules stay loaded there).
+void PrepareForkOfLanguageModules();
+void ParentAfterForkOfLanguageModules();
+void ChildAfterForkOfLanguageModules();
+
 // Copies text into a buffer of nSize bytes, cut to fit and zero-terminated;
 // gives the number of characters copied.
 int16_t CopyTextOut(const std::string& text, char* lpszBuffer, int16_t nSize);

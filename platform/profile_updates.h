@@ -95,6 +95,11 @@ class ProfileUpdates {
         return store(finished) ? 1 : 0;
     }
 
+    // Around the host's fork (see ThreadOwned).
+    static void PrepareFork() { ThreadOwned<Updates>::PrepareFork(); }
+    static void ParentAfterFork() { ThreadOwned<Updates>::ParentAfterFork(); }
+    static void ChildAfterFork() { ThreadOwned<Updates>::ChildAfterFork(); }
+
   private:
     using Updates = std::vector<ProfileUpdate>;
 };

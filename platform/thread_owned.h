@@ -8,8 +8,10 @@
 #ifndef VARNELOX_PLATFORM_THREAD_OWNED_H
 #define VARNELOX_PLATFORM_THREAD_OWNED_H
 
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace varnelox::platform {
@@ -36,6 +38,18 @@ class ThreadOwned {
         std::lock_guard guard(Mutex());
         auto found = Containers().find(std::this_thread::get_id());
         if (found != Containers().end() && found->second.empty()) Containers().erase(found);
+    }
+
+    // Around the host's fork: the map is held still before it; in the child
+    // only the forking thread's container remains (the others' threads do not
+    // exist there, and their ids may come again).
+    static void PrepareFork() { Mutex().lock(); }
+    static void ParentAfterFork() { Mutex().unlock(); }
+    static void ChildAfterFork() {
+        new (&Mutex()) std::mutex;
+        auto& containers = Containers();
+        for (auto it = containers.begin(); it != containers.end();)
+            it = it->first == std::this_thread::get_id() ? std::next(it) : containers.erase(it);
     }
 
   private:

@@ -1,11 +1,12 @@
 // The export boundary. Every export opens an ExportCall: calls into the
-// library never overlap (one module-wide lock, recursive because a host's
+// library never overlap (the module lock, recursive because a host's
 // dialog-item service may call back into the library), the load routine has
 // run before any export, and the platform learns that a new call began.
+//
+// No exception leaves an export: Guarded runs an export's body and gives its
+// "nothing" result when anything was thrown (memory ran out, say).
 #ifndef VARNELOX_MODULE_FRAME_EXPORT_CALL_H
 #define VARNELOX_MODULE_FRAME_EXPORT_CALL_H
-
-#include <mutex>
 
 #include "platform/platform.h"
 
@@ -17,10 +18,20 @@ class ExportCall {
     ~ExportCall();
     ExportCall(const ExportCall&) = delete;
     ExportCall& operator=(const ExportCall&) = delete;
-
-  private:
-    std::unique_lock<std::recursive_mutex> m_lock;
 };
+
+// Runs body inside an ExportCall and gives its result; when anything is
+// thrown, runs failed (which gives the caller its "nothing": an empty text
+// written where there is a buffer, an empty set) and gives its result.
+template <typename Body, typename Failed>
+auto Guarded(Body&& body, Failed&& failed) noexcept -> decltype(failed()) {
+    try {
+        ExportCall call;
+        return body();
+    } catch (...) {
+    }
+    return failed();
+}
 
 // Runs the load routine for the library's instance, once; later calls do
 // nothing. Called by the first export, or by the system's start-up code

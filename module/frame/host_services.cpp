@@ -1,7 +1,8 @@
 // The Linux build's host services: the host lends the library its dialog
 // items, makes a read, change and write of a settings file one step,
-// reaches any export by name or by ordinal as on Windows, and learns when the
-// settings files change.
+// reaches any export by name or by ordinal as on Windows, learns when the
+// settings files change, and why a settings read or write failed. No
+// exception leaves them either.
 #include <array>
 #include <cstring>
 
@@ -29,22 +30,31 @@ constexpr std::array<varnelox::posix::WatchedSettingsFile, 3> kWatchedSettingsFi
     {varnelox::kSuiteIniName, VARNELOX_CHANGED_LANGUAGE},
 }};
 
+constexpr uint32_t kEveryChange =
+    VARNELOX_CHANGED_PANZOOM | VARNELOX_CHANGED_MODESWITCH | VARNELOX_CHANGED_LANGUAGE;
+
 }  // namespace
+
+using varnelox::Guarded;
 
 extern "C" {
 
 void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
-    varnelox::ExportCall call;
-    varnelox::posix::SetDialogItems(pItems);
+    Guarded([&] { varnelox::posix::SetDialogItems(pItems); }, [] {});
 }
 
 int16_t VarneloxUpdateSettings(const char* lpszFile, VARNELOXUPDATEPROC pfnUpdate,
                                void* pUserData) {
     // The export call stays open while pfnUpdate runs: the exports it calls
     // are inner calls of this one, and other threads wait.
-    varnelox::ExportCall call;
-    if (pfnUpdate == nullptr) return 0;
-    return varnelox::posix::RunHoldingWriteLock(lpszFile, [&] { pfnUpdate(pUserData); }) ? 1 : 0;
+    return Guarded(
+        [&]() -> int16_t {
+            if (pfnUpdate == nullptr) return 0;
+            return varnelox::posix::RunHoldingWriteLock(lpszFile, [&] { pfnUpdate(pUserData); })
+                       ? 1
+                       : 0;
+        },
+        [] { return int16_t{0}; });
 }
 
 VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {
@@ -52,39 +62,53 @@ VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName) {
 }
 
 int VarneloxSettingsWatchFd(void) {
-    varnelox::ExportCall call;
-    return varnelox::posix::SettingsWatchDescriptor(kWatchedSettingsFiles);
+    return Guarded([] { return varnelox::posix::SettingsWatchDescriptor(kWatchedSettingsFiles); },
+                   [] { return -1; });
 }
 
 uint32_t VarneloxSettingsChanges(void) {
-    varnelox::ExportCall call;
-    return varnelox::posix::TakeSettingsChanges(kWatchedSettingsFiles);
+    // A call that fails inside says that anything may have changed.
+    return Guarded([] { return varnelox::posix::TakeSettingsChanges(kWatchedSettingsFiles); },
+                   [] { return kEveryChange; });
+}
+
+int VarneloxSettingsError(void) {
+    // The calling thread's own value: no module data, no lock.
+    return varnelox::posix::LastSettingsError();
 }
 
 int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection, const char* lpszKey,
                                  char* lpszBuffer, int16_t nSize) {
-    varnelox::ExportCall call;
-    if (lpszFile == nullptr || lpszSection == nullptr || lpszBuffer == nullptr || nSize <= 0)
-        return -1;
-    const varnelox::platform::Services& api = varnelox::platform::Api();
-    lpszBuffer[0] = '\0';
-    // The key list tells a key stored empty from one that is not there.
-    std::array<char, kKeyListSize> keys{};
-    const int16_t nKeys =
-        api.GetPrivateProfileString(lpszSection, nullptr, "", keys.data(), kKeyListSize, lpszFile);
-    if (nKeys <= 0) return -1;
-    if (lpszKey == nullptr)
-        return api.GetPrivateProfileString(lpszSection, nullptr, "", lpszBuffer, nSize, lpszFile);
-    for (const char* p = keys.data(); *p != '\0'; p += std::strlen(p) + 1)
-        if (varnelox::text::EqualsFolded(p, lpszKey))
-            return api.GetPrivateProfileString(lpszSection, lpszKey, "", lpszBuffer, nSize,
-                                               lpszFile);
-    return -1;
+    return Guarded(
+        [&]() -> int16_t {
+            if (lpszFile == nullptr || lpszSection == nullptr || lpszBuffer == nullptr ||
+                nSize <= 0)
+                return -1;
+            const varnelox::platform::Services& api = varnelox::platform::Api();
+            lpszBuffer[0] = '\0';
+            // The key list tells a key stored empty from one that is not there.
+            std::array<char, kKeyListSize> keys{};
+            const int16_t nKeys = api.GetPrivateProfileString(lpszSection, nullptr, "", keys.data(),
+                                                              kKeyListSize, lpszFile);
+            if (nKeys <= 0) return -1;
+            if (lpszKey == nullptr)
+                return api.GetPrivateProfileString(lpszSection, nullptr, "", lpszBuffer, nSize,
+                                                   lpszFile);
+            for (const char* p = keys.data(); *p != '\0'; p += std::strlen(p) + 1)
+                if (varnelox::text::EqualsFolded(p, lpszKey))
+                    return api.GetPrivateProfileString(lpszSection, lpszKey, "", lpszBuffer, nSize,
+                                                       lpszFile);
+            return -1;
+        },
+        [&] {
+            if (lpszBuffer != nullptr && nSize > 0) lpszBuffer[0] = '\0';
+            return int16_t{-1};
+        });
 }
 
 int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir) {
-    varnelox::ExportCall call;
-    return varnelox::WriteLanguageSetting(lpszLanguage, lpszResourceDir);
+    return Guarded([&] { return varnelox::WriteLanguageSetting(lpszLanguage, lpszResourceDir); },
+                   [] { return int16_t{0}; });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module/text.h"
+#include "platform/posix/system_calls.h"
 
 namespace varnelox::posix {
 
@@ -43,15 +44,15 @@ std::string Join(const std::string& directory, const std::string& name) {
 std::string FindEntryIgnoringCase(const std::string& directory, const std::string& name,
                                   int* pSystemCalls) {
     if (pSystemCalls != nullptr) ++*pSystemCalls;
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    DIR* dir = Sys().Opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return {};
     std::string best;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = Sys().Readdir(dir)) {
         const std::string_view candidate(entry->d_name);
         if (text::EqualsFolded(candidate, name) && (best.empty() || candidate < best))
             best = std::string(candidate);
     }
-    closedir(dir);
+    Sys().Closedir(dir);
     return best;
 }
 
@@ -72,7 +73,7 @@ std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls) 
         }
         struct stat info {};
         if (pSystemCalls != nullptr) ++*pSystemCalls;
-        if (lstat(exact.c_str(), &info) == 0) {
+        if (Sys().Lstat(exact.c_str(), &info) == 0) {
             resolved = exact;
             continue;
         }

@@ -11,6 +11,12 @@ namespace varnelox::posix {
 // then empty text and sets do nothing).
 void SetDialogItems(const VARNELOXDIALOGITEMS* pItems);
 
+// Around the host's fork: the host's item services are held still before it,
+// and stay lent in the child.
+void PrepareForkOfDialogItems();
+void ParentAfterForkOfDialogItems();
+void ChildAfterForkOfDialogItems();
+
 }  // namespace varnelox::posix
 
 #endif  // VARNELOX_PLATFORM_POSIX_HOST_DIALOG_H

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
 #include "platform/posix/settings_lock.h"
+#include "platform/posix/system_calls.h"
 #include "platform/profile_updates.h"
 
 namespace varnelox::posix {
@@ -38,12 +40,26 @@ using profile::IniDocument;
 // New settings files and directories: as the umask allows.
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPrivateFileMode = 0600;
-constexpr uid_t kRootUser = 0;
-// Links followed on the way to a settings file, at most: as many as any
-// sensible setup needs, and a loop ends.
-constexpr int kMostLinksFollowed = 8;
-constexpr std::size_t kPathLimit = PATH_MAX;
 constexpr mode_t kNewDirectoryMode = 0777;
+// The unforeseeable part of a temporary file's name, as mkostemp fills it in.
+constexpr std::string_view kTemporaryNameTail = "XXXXXX";
+
+// ---------------------------------------------------------------------------
+// The reason of the calling thread's last settings read or write: 0 after a
+// success. A trivially destructible thread_local (see platform/thread_owned.h).
+
+thread_local int t_nSettingsError = 0;
+
+// Records the reason of a failure and gives false.
+bool Failed(int nError) {
+    t_nSettingsError = nError != 0 ? nError : EIO;
+    return false;
+}
+
+bool Succeeded() {
+    t_nSettingsError = 0;
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Paths
@@ -76,7 +92,7 @@ std::atomic<std::uint64_t> g_fileParses{0};
 // stat() that counts as one check of a settings file against the disk.
 bool CountedStat(const std::string& path, struct stat* pInfo) {
     g_fileChecks.fetch_add(1, std::memory_order_relaxed);
-    return stat(path.c_str(), pInfo) == 0;
+    return Sys().Stat(path.c_str(), pInfo) == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -101,6 +117,7 @@ struct FileEntry {
     std::shared_ptr<const IniDocument> document;  // null: missing or unreadable
     std::shared_ptr<const std::string> bytes;     // what document was parsed from
     std::uint64_t checkedInCall = 0;
+    int nError = 0;  // why the file could not be read; 0 for one read or missing
 };
 
 // A settings file name as a caller gives it, and the file it was found as.
@@ -115,14 +132,23 @@ struct NameEntry {
 
 class ProfileCache {
   public:
-    // The document of a settings file, or null when it is missing or cannot be read.
-    std::shared_ptr<const IniDocument> Document(const std::string& path) {
+    // The document of a settings file, or null when it is missing or cannot be
+    // read; *pError gets why it could not be read (0 when it was read or is
+    // missing).
+    std::shared_ptr<const IniDocument> Document(const std::string& path, int* pError) {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
         std::lock_guard lock(m_mutex);
         NameEntry& name = m_names[path];
         if (name.checkedInCall != call) Revalidate(path, name, call);
-        return m_files[name.resolved].document;
+        const FileEntry& file = m_files[name.resolved];
+        *pError = file.nError;
+        return file.document;
     }
+
+    // Around the host's fork: held still before it, made anew in the child.
+    void PrepareFork() { m_mutex.lock(); }
+    void ParentAfterFork() { m_mutex.unlock(); }
+    void ChildAfterFork() { new (&m_mutex) std::mutex; }
 
     // Records what a write just put into the file (the document and the bytes
     // it was serialized to), so that the next read in the same export call
@@ -133,7 +159,7 @@ class ProfileCache {
         auto bytes = std::make_shared<const std::string>(std::move(written));
         std::lock_guard lock(m_mutex);
         m_files[resolved] =
-            FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call};
+            FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call, 0};
         // A name that was missing may now find this file under another spelling.
         for (auto& [ignored, name] : m_names)
             if (name.missing) name.checkedInCall = 0;
@@ -176,8 +202,12 @@ class ProfileCache {
     static bool CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
         file.checkedInCall = call;
         struct stat info {};
-        if (!CountedStat(path, &info) || !S_ISREG(info.st_mode)) {
-            file = FileEntry{false, {}, nullptr, nullptr, call};
+        if (!CountedStat(path, &info)) {
+            file = FileEntry{false, {}, nullptr, nullptr, call, errno == ENOENT ? 0 : errno};
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            file = FileEntry{false, {}, nullptr, nullptr, call, EINVAL};
             return false;
         }
         const Identity identity = IdentityOf(info);
@@ -186,17 +216,19 @@ class ProfileCache {
         // A file over the limit is unreadable; its identity is kept, so that it
         // is not looked at again until it changes.
         if (!IsReadableSettingsFile(info)) {
-            file = FileEntry{true, TakenAt(identity), nullptr, nullptr, call};
+            file = FileEntry{true, TakenAt(identity), nullptr, nullptr, call, EFBIG};
             return true;
         }
         FileContents contents;
         const ReadOutcome outcome = ReadWholeFile(path, &contents, true);
+        const int nError = errno;
         if (outcome == ReadOutcome::kMissing) {
-            file = FileEntry{false, {}, nullptr, nullptr, call};
+            file = FileEntry{false, {}, nullptr, nullptr, call, nError == ENOENT ? 0 : nError};
             return false;
         }
         if (outcome == ReadOutcome::kRead) {
             file.identity = TakenAt(IdentityOf(contents.info));
+            file.nError = 0;
             // Read again while it settles, a file mostly holds what it held:
             // the document parsed from the same bytes serves on.
             if (!file.document || !file.bytes || *file.bytes != contents.bytes) {
@@ -206,9 +238,12 @@ class ProfileCache {
                 file.bytes = std::make_shared<const std::string>(std::move(contents.bytes));
             }
         } else {
+            // Unreadable (a link the rule does not follow, no permission): its
+            // identity is kept, as for a file over the limit.
             file.identity = TakenAt(identity);
             file.document = nullptr;
             file.bytes = nullptr;
+            file.nError = nError;
         }
         return true;
     }
@@ -229,19 +264,20 @@ ProfileCache& Cache() {
 // ---------------------------------------------------------------------------
 // Writing
 
-bool CreateDirectories(const std::string& directory) {
+// 0, or the reason why the directory could not be made.
+int CreateDirectories(const std::string& directory) {
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string prefix = directory.substr(0, slash);
-        if (mkdir(prefix.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
+        if (Sys().Mkdir(prefix.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) return 0;
     }
 }
 
 void SyncDirectory(const std::string& directory) {
-    FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(Sys().Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     // The rename is already visible; a file system that cannot sync a
     // directory leaves it to the system to make it durable.
-    if (fd.Valid()) fsync(fd.Get());
+    if (fd.Valid()) (void)Sys().Fsync(fd.Get());
 }
 
 // The mode a new settings file gets: what creating it with kNewFileMode would
@@ -249,7 +285,7 @@ void SyncDirectory(const std::string& directory) {
 // and restored, which would change it for other threads' files meanwhile.
 mode_t NewSettingsFileMode() {
     FileContents status;
-    if (ReadWholeFile("/proc/self/status", &status, true) == ReadOutcome::kRead) {
+    if (ReadWholeFile("/proc/self/status", &status, false) == ReadOutcome::kRead) {
         const std::size_t at = status.bytes.find("\nUmask:");
         if (at != std::string::npos) {
             const mode_t mask = static_cast<mode_t>(
@@ -266,112 +302,80 @@ mode_t NewSettingsFileMode() {
 // when neither could be kept: the writer's own stay.
 bool KeepOwnerAndGroup(int fd, const struct stat& old) {
     if (old.st_uid == geteuid() && old.st_gid == getegid()) return true;
-    if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
-    return fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (Sys().Fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    return Sys().Fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
 // Gives the new file the old one's owner, group and mode (or the mode of a new
 // file): the mode last, once the contents are complete, since a change of
 // owner clears the set-id bits.
 bool TakeOverOwnerAndMode(int fd, const struct stat* pOld) {
-    if (pOld == nullptr) return fchmod(fd, NewSettingsFileMode()) == 0;
+    if (pOld == nullptr) return Sys().Fchmod(fd, NewSettingsFileMode()) == 0;
     KeepOwnerAndGroup(fd, *pOld);
-    return fchmod(fd, pOld->st_mode & 07777) == 0;
+    return Sys().Fchmod(fd, pOld->st_mode & 07777) == 0;
 }
+
+// A temporary file that a replacement made: removed when the object goes,
+// unless it was renamed into place.
+class TemporaryFile {
+  public:
+    // Creates one of an unforeseeable name from the pattern, for its owner
+    // only and exclusively (nothing planted under the name is ever opened).
+    explicit TemporaryFile(std::string pattern)
+        : m_path(std::move(pattern)),
+          m_fd(Sys().Mkostemp(m_path.data(), O_CLOEXEC)),
+          m_bPlaced(!m_fd.Valid()) {}
+    ~TemporaryFile() {
+        const int nError = errno;
+        m_fd.Close();
+        if (!m_bPlaced) (void)Sys().Unlink(m_path.c_str());
+        errno = nError;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Valid() const { return m_fd.Valid(); }
+    int Get() const { return m_fd.Get(); }
+    const std::string& Path() const { return m_path; }
+    void Placed() { m_bPlaced = true; }
+
+  private:
+    std::string m_path;
+    FileDescriptor m_fd;
+    bool m_bPlaced;
+};
 
 // Writes the bytes to a temporary file beside target, flushes it to the disk
 // and renames it over target, so that target always holds either its old or
 // its new bytes. The temporary file is readable and writable by its owner
 // only until its contents are complete, so that a private file does not leak
 // through it while it is written or when a writer dies. The identity of the
-// new file, or nullopt on failure (target is then untouched and the temporary
-// file removed).
-std::optional<Identity> ReplaceFile(const std::string& target, const std::string& temporary,
+// new file, or nullopt on failure (errno says why; target is then untouched
+// and the temporary file removed).
+std::optional<Identity> ReplaceFile(const std::string& target, const std::string& pattern,
                                     std::string_view bytes, const struct stat* pOld) {
-    // A temporary file left by a writer that died is removed first.
-    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return std::nullopt;
-    FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                           kPrivateFileMode));
-    if (!fd.Valid()) return std::nullopt;
-    struct stat info {};
-    bool written = WriteAll(fd.Get(), bytes) && TakeOverOwnerAndMode(fd.Get(), pOld) &&
-                   fsync(fd.Get()) == 0 && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        fd.Close();
-        unlink(temporary.c_str());
+    TemporaryFile temporary(pattern);
+    if (!temporary.Valid()) return std::nullopt;
+    if (!WriteAll(temporary.Get(), bytes) || !TakeOverOwnerAndMode(temporary.Get(), pOld) ||
+        Sys().Fsync(temporary.Get()) != 0 ||
+        Sys().Rename(temporary.Path().c_str(), target.c_str()) != 0)
         return std::nullopt;
-    }
+    temporary.Placed();
     SyncDirectory(ParentOf(target));
-    if (fstat(fd.Get(), &info) != 0) info = {};
+    struct stat info {};
+    if (Sys().Fstat(temporary.Get(), &info) != 0) info = {};
     return IdentityOf(info);
-}
-
-// Whether a write may go through a symbolic link, by the rule the system
-// applies in sticky directories: in a directory that others can write, a
-// link is followed only when that directory is sticky and the link belongs
-// to the writer or to the directory's owner; elsewhere, only a link of the
-// writer's or of root's. Resolving a link by hand (instead of letting the
-// system follow it) would otherwise bypass that protection.
-bool MayFollowLink(const struct stat& link, const struct stat& directory) {
-    const uid_t writer = geteuid();
-    if ((directory.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return link.st_uid == writer || link.st_uid == kRootUser;
-    if ((directory.st_mode & S_ISVTX) == 0) return false;
-    return link.st_uid == writer || link.st_uid == directory.st_uid;
-}
-
-std::string LinkText(const std::string& path) {
-    std::string text(kPathLimit, '\0');
-    const ssize_t length = readlink(path.c_str(), text.data(), text.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return {};
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 // The file a write goes to: the case-insensitive match, and for a symbolic
 // link the file it points to, so that the link survives the rename. Each link
-// on the way must pass MayFollowLink; nullopt when one does not.
+// on the way must pass the link rule; nullopt (errno set) when one does not.
 std::optional<std::string> WriteTarget(const std::string& path) {
-    std::string target = ResolvePathIgnoringCase(path);
-    for (int nLinks = 0;; ++nLinks) {
-        struct stat link {};
-        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
-        struct stat directory {};
-        const std::string parent = ParentOf(target);
-        if (nLinks == kMostLinksFollowed || stat(parent.c_str(), &directory) != 0 ||
-            !MayFollowLink(link, directory))
-            return std::nullopt;
-        const std::string text = LinkText(target);
-        if (text.empty()) return std::nullopt;
-        target = text.front() == '/' ? text : parent + "/" + text;
-    }
-}
-
-// Lock files whose wait ran out, by the export call in which it did: the
-// call's further writes of that file fail at once, so that an export waits
-// out a held lock once, not once for each of its writes.
-class LockWaitsRunOut {
-  public:
-    bool InThisCall(const std::string& lockPath) {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_calls.find(lockPath);
-        return found != m_calls.end() && found->second == CurrentCall();
-    }
-    void Record(const std::string& lockPath) {
-        std::lock_guard lock(m_mutex);
-        m_calls[lockPath] = CurrentCall();
-    }
-
-  private:
-    static std::uint64_t CurrentCall() { return g_exportCall.load(std::memory_order_acquire); }
-
-    std::mutex m_mutex;
-    std::unordered_map<std::string, std::uint64_t> m_calls;
-};
-
-LockWaitsRunOut& WaitsRunOut() {
-    static LockWaitsRunOut waits;
-    return waits;
+    std::string target;
+    const int nError = FollowSettingsLinks(ResolvePathIgnoringCase(path), &target);
+    if (nError == 0) return target;
+    errno = nError;
+    return std::nullopt;
 }
 
 using platform::GatheredWrite;
@@ -382,48 +386,75 @@ bool CanStoreWrite(const char* lpszSection, const char* lpszKey, const char* lps
 }
 
 // A file of the settings file's writers beside it in directory: its lock file
-// (".lock") or the temporary file of a replacement (".tmp").
+// (".lock"), its turnstile (".turn") or the temporary files of replacements
+// (".tmp", then an unforeseeable part).
 std::string WritersFilePath(const std::string& directory, const std::string& path,
                             const char* lpszSuffix) {
     return directory + "/." + LowerCaseAscii(BaseNameOf(path)) + lpszSuffix;
 }
 
-bool EnsureDirectory(const std::string& directory) {
+// Removes what writers of the file that died left behind: temporary files of
+// its pattern (and of the fixed name that earlier writers used) that belong to
+// this user. Called under the file's lock, when no writer of it is at work.
+void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& stem) {
+    DIR* dir = Sys().Opendir(directory.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = BaseNameOf(stem);
+    std::vector<std::string> stale;
+    while (const dirent* entry = Sys().Readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        const bool bOurs =
+            name == prefix || (name.size() == prefix.size() + 1 + kTemporaryNameTail.size() &&
+                               name.starts_with(prefix) && name[prefix.size()] == '.');
+        if (bOurs) stale.emplace_back(name);
+    }
+    Sys().Closedir(dir);
+    for (const std::string& name : stale) {
+        const std::string path = directory + "/" + name;
+        struct stat info {};
+        if (Sys().Lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid())
+            (void)Sys().Unlink(path.c_str());
+    }
+}
+
+// 0, or the reason why the settings directory is not there and could not be made.
+int EnsureDirectory(const std::string& directory) {
     struct stat info {};
-    return stat(directory.c_str(), &info) == 0 || CreateDirectories(directory);
+    if (Sys().Stat(directory.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    return CreateDirectories(directory);
 }
 
 // Takes the write lock of the settings file, in directory; pSettingsFile is
-// the status of its write target, or null when there is none. False when the
-// lock could not be had; a wait that ran out is remembered for the rest of
-// the export call.
+// the status of its write target, or null when there is none. False (the
+// reason recorded) when the lock could not be had.
 bool LockSettingsFile(const std::string& directory, const std::string& path,
                       const struct stat* pSettingsFile, std::optional<SettingsLock>& lock) {
-    const std::string lockPath = WritersFilePath(directory, path, ".lock");
-    if (WaitsRunOut().InThisCall(lockPath)) return false;
-    lock.emplace(lockPath, pSettingsFile);
-    if (lock->Held()) return true;
-    if (lock->WaitRanOut()) WaitsRunOut().Record(lockPath);
-    return false;
+    lock.emplace(WritersFilePath(directory, path, ".lock"),
+                 WritersFilePath(directory, path, ".turn"), pSettingsFile);
+    return lock->Held() || Failed(lock->Error());
 }
 
 // Stores the writes, in order, as one replacement of the file, made under its
 // write lock: readers see the file with none of them or with all of them.
+// False (the reason recorded) when they could not be stored.
 bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writes) {
     const bool onlyDeletes = std::all_of(
         writes.begin(), writes.end(), [](const GatheredWrite& write) { return write.Deletes(); });
     const std::optional<std::string> firstTarget = WriteTarget(path);
-    if (!firstTarget) return false;
+    if (!firstTarget) return Failed(errno);
     const std::string directory = ParentOf(*firstTarget);
     struct stat info {};
-    const bool found = lstat(firstTarget->c_str(), &info) == 0;
+    const bool found = Sys().Lstat(firstTarget->c_str(), &info) == 0;
+    const int nLookError = errno;
+    if (!found && nLookError != ENOENT) return Failed(nLookError);
     // Nothing to delete where there is no file: success, and nothing created.
-    if (onlyDeletes && !found && errno == ENOENT) return true;
+    if (onlyDeletes && !found) return Succeeded();
     // Something other than a regular file reads as missing and is never
     // replaced; a file over the size limit is left as it is.
-    if (found && !S_ISREG(info.st_mode)) return onlyDeletes;
-    if (found && !IsReadableSettingsFile(info)) return false;
-    if (!EnsureDirectory(directory)) return false;
+    if (found && !S_ISREG(info.st_mode)) return onlyDeletes ? Succeeded() : Failed(EINVAL);
+    if (found && !IsReadableSettingsFile(info)) return Failed(EFBIG);
+    if (const int nError = EnsureDirectory(directory); nError != 0) return Failed(nError);
     std::optional<SettingsLock> lock;
     if (!LockSettingsFile(directory, path, found ? &info : nullptr, lock)) return false;
 
@@ -431,12 +462,13 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
     // it since the cache last looked, or created it under another spelling.
     // The target is no link now; one that appears since is not followed.
     const std::optional<std::string> target = WriteTarget(path);
-    if (!target) return false;
+    if (!target) return Failed(errno);
     FileContents contents;
     const ReadOutcome outcome = ReadWholeFile(*target, &contents, false);
-    if (outcome == ReadOutcome::kFailed) return false;
+    if (outcome == ReadOutcome::kFailed) return Failed(errno);
     const bool existed = outcome == ReadOutcome::kRead;
-    if (!existed && lstat(target->c_str(), &info) == 0) return onlyDeletes;
+    if (!existed && Sys().Lstat(target->c_str(), &info) == 0)
+        return onlyDeletes ? Succeeded() : Failed(EINVAL);
 
     auto document = std::make_shared<IniDocument>(IniDocument::Parse(contents.bytes));
     bool changed = false;
@@ -444,7 +476,7 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
         const GatheredWrite& write = writes[i];
         const profile::WriteOutcome written =
             profile::ApplyWrite(*document, write.section.c_str(), write.Key(), write.Value());
-        if (written == profile::WriteOutcome::kRefused) return false;
+        if (written == profile::WriteOutcome::kRefused) return Failed(EINVAL);
         changed = changed || written == profile::WriteOutcome::kChanged;
         // Each write sees the file as the one before left it, as if each had
         // been stored on its own (a file emptied by a removal takes the usual
@@ -452,17 +484,19 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
         if (i + 1 < writes.size() && written == profile::WriteOutcome::kChanged)
             *document = IniDocument::Parse(document->Serialize());
     }
-    if (!changed) return true;
+    if (!changed) return Succeeded();
     std::string bytes = document->Serialize();
-    if (existed && bytes == contents.bytes) return true;
-    if (bytes.size() > static_cast<std::size_t>(kSettingsFileSizeLimit)) return false;
+    if (existed && bytes == contents.bytes) return Succeeded();
+    if (bytes.size() > static_cast<std::size_t>(kSettingsFileSizeLimit)) return Failed(EFBIG);
 
+    const std::string stem = WritersFilePath(ParentOf(*target), path, ".tmp");
+    RemoveStaleTemporaryFiles(ParentOf(*target), stem);
     const std::optional<Identity> identity =
-        ReplaceFile(*target, WritersFilePath(directory, path, ".tmp"), bytes,
+        ReplaceFile(*target, stem + "." + std::string(kTemporaryNameTail), bytes,
                     existed ? &contents.info : nullptr);
-    if (!identity) return false;
+    if (!identity) return Failed(errno);
     Cache().Remember(path, *target, *identity, std::move(document), std::move(bytes));
-    return true;
+    return Succeeded();
 }
 
 bool SameSettingsFile(std::string_view first, std::string_view second) {
@@ -479,30 +513,35 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
                                 const char* lpszFile) {
     if (lpszBuffer == nullptr || nSize <= 0) return 0;
     const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
+    int nError = 0;
     const std::shared_ptr<const IniDocument> document =
-        path.empty() ? nullptr : Cache().Document(path);
+        path.empty() ? nullptr : Cache().Document(path, &nError);
+    t_nSettingsError = nError;
     return profile::ReadFromDocument(document.get(), lpszSection, lpszKey, lpszDefault, lpszBuffer,
                                      nSize);
 }
 
 std::uint64_t GetProfileRevision(const char* lpszFile) {
     const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
+    int nError = 0;
     const std::shared_ptr<const IniDocument> document =
-        path.empty() ? nullptr : Cache().Document(path);
+        path.empty() ? nullptr : Cache().Document(path, &nError);
+    t_nSettingsError = nError;
     return document ? document->Revision() : profile::kNoDocumentRevision;
 }
 
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
                                   const char* lpszValue, const char* lpszFile) {
-    if (lpszFile == nullptr) return 0;
+    if (lpszFile == nullptr) return Failed(EINVAL);
     // All three null asks to flush the cache to disk: every write already is.
-    if (lpszSection == nullptr) return (lpszKey == nullptr && lpszValue == nullptr) ? 1 : 0;
+    if (lpszSection == nullptr)
+        return (lpszKey == nullptr && lpszValue == nullptr) ? Succeeded() : Failed(EINVAL);
     const std::string path = SettingsFilePath(lpszFile);
-    if (path.empty()) return 0;
+    if (path.empty()) return Failed(ENOENT);
     const bool storable = CanStoreWrite(lpszSection, lpszKey, lpszValue);
     GatheredWrite write = GatheredWrite::Of(lpszSection, lpszKey, lpszValue);
-    if (Updates::Gather(path, write, storable)) return storable ? 1 : 0;
-    if (!storable) return 0;
+    if (Updates::Gather(path, write, storable)) return storable ? 1 : Failed(EINVAL);
+    if (!storable) return Failed(EINVAL);
     return StoreWrites(path, {std::move(write)}) ? 1 : 0;
 }
 
@@ -515,29 +554,39 @@ int16_t BeginProfileUpdate(const char* lpszFile) {
 
 int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
     if (lpszFile == nullptr) return 0;
-    return Updates::End(SettingsFilePath(lpszFile), bStore,
-                        [](const platform::ProfileUpdate& update) {
-                            return StoreWrites(update.file, update.writes);
-                        });
+    bool bStoreRan = false;
+    const int16_t nStored = Updates::End(SettingsFilePath(lpszFile), bStore,
+                                         [&](const platform::ProfileUpdate& update) {
+                                             bStoreRan = true;
+                                             return StoreWrites(update.file, update.writes);
+                                         });
+    // Not stored because one of the gathered writes was refused.
+    if (nStored == 0 && !bStoreRan && bStore != 0) Failed(EINVAL);
+    return nStored;
 }
 
 bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body) {
-    if (lpszFile == nullptr) return false;
+    if (lpszFile == nullptr) return Failed(EINVAL);
     const std::string path = SettingsFilePath(lpszFile);
-    if (path.empty()) return false;
+    if (path.empty()) return Failed(ENOENT);
     const std::optional<std::string> target = WriteTarget(path);
-    if (!target) return false;
+    if (!target) return Failed(errno);
     const std::string directory = ParentOf(*target);
-    if (!EnsureDirectory(directory)) return false;
+    if (const int nError = EnsureDirectory(directory); nError != 0) return Failed(nError);
     struct stat settingsFile {};
-    const bool found = stat(target->c_str(), &settingsFile) == 0;
+    const bool found = Sys().Stat(target->c_str(), &settingsFile) == 0;
     std::optional<SettingsLock> lock;
     if (!LockSettingsFile(directory, path, found ? &settingsFile : nullptr, lock)) return false;
+    Succeeded();
     // What the cache holds was checked before the lock was had; another
     // writer may have changed the file since.
-    BeginExportCall();
+    g_exportCall.fetch_add(1, std::memory_order_acq_rel);
     body();
     return true;
+}
+
+int LastSettingsError() {
+    return t_nSettingsError;
 }
 
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
@@ -549,6 +598,22 @@ uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
 
 void BeginExportCall() {
     g_exportCall.fetch_add(1, std::memory_order_acq_rel);
+    StartCallLockWait();
+}
+
+void PrepareForkOfProfileService() {
+    Updates::PrepareFork();
+    Cache().PrepareFork();
+}
+
+void ParentAfterForkOfProfileService() {
+    Cache().ParentAfterFork();
+    Updates::ParentAfterFork();
+}
+
+void ChildAfterForkOfProfileService() {
+    Cache().ChildAfterFork();
+    Updates::ChildAfterFork();
 }
 
 std::uint64_t ProfileFileChecks() {

@@ -30,8 +30,27 @@ bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body
 // $VARNELOX_WINDOWS_DIR, else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize);
 // Starts a new export call: each file's cache is checked against the disk at
-// most once per call.
+// most once per call, and the call's lock waits together last at most the
+// lock wait bound.
 void BeginExportCall();
+
+// The reason of the calling thread's last settings read or write, as errno
+// gives it; 0 when it succeeded. A read succeeds when it got the file or found
+// none (it gives the defaults); it fails, and gives the defaults, when a file
+// is there that cannot be read: EFBIG over the size limit, EINVAL something
+// other than a regular file, ELOOP a link the link rule does not follow, else
+// the system's reason. A write fails with ETIMEDOUT when another writer held
+// the lock for all of the call's wait, EPERM for a lock file another user
+// planted, EINVAL for something other than a regular file in the settings
+// file's place (or a value it cannot store), and else the system's reason
+// (ENOTDIR, EACCES, EROFS, ENOSPC, EIO...).
+int LastSettingsError();
+
+// Around the host's fork: the cache and the open updates are held still
+// before it; in the child, only the forking thread's updates remain.
+void PrepareForkOfProfileService();
+void ParentAfterForkOfProfileService();
+void ChildAfterForkOfProfileService();
 
 // How many times a settings file was checked against the disk (stat calls)
 // since the process started: tests and benchmarks count them.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "module/text.h"
@@ -169,6 +170,18 @@ const platform::Services kServices = {
 void SetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
     std::lock_guard<std::mutex> guard(g_dialogLock);
     g_dialogItems = pItems != nullptr ? *pItems : VARNELOXDIALOGITEMS{};
+}
+
+void PrepareForkOfDialogItems() {
+    g_dialogLock.lock();
+}
+
+void ParentAfterForkOfDialogItems() {
+    g_dialogLock.unlock();
+}
+
+void ChildAfterForkOfDialogItems() {
+    new (&g_dialogLock) std::mutex;
 }
 
 }  // namespace varnelox::posix

@@ -1,7 +1,9 @@
 // Opening and reading settings files that may lie in a directory other users
 // can write: nothing that is not a regular file is read, no open waits (a FIFO
-// in a settings file's place would wait for a writer for ever), and no file
-// larger than kSettingsFileSizeLimit is taken into memory.
+// in a settings file's place would wait for a writer for ever), no file
+// larger than kSettingsFileSizeLimit is taken into memory, and a symbolic link
+// is followed only by the rule the kernel applies in sticky directories.
+// Failures leave their reason in errno.
 #ifndef VARNELOX_PLATFORM_POSIX_SETTINGS_FILES_H
 #define VARNELOX_PLATFORM_POSIX_SETTINGS_FILES_H
 
@@ -35,17 +37,34 @@ class FileDescriptor {
 
 enum class ReadOutcome {
     kRead,     // the file's bytes
-    kMissing,  // no file, or something other than a regular file in its place
-    kFailed,   // a file that cannot be read, or one over the size limit
+    kMissing,  // no file (errno ENOENT), or something other than a regular file
+               // in its place (errno EINVAL)
+    kFailed,   // a file that cannot be read (errno says why: EFBIG for one over
+               // the size limit, ELOOP for a link the rule does not follow)
 };
 
 // True for what may be read as a settings file: a regular file within the size
 // limit.
 bool IsReadableSettingsFile(const struct stat& info);
 
-// Reads a settings file whole. With bFollowLinks false, a symbolic link in the
-// last component fails (ELOOP) instead of being followed. *pInfo gets the file's
-// status when it was opened.
+// Whether a settings file's symbolic link may be followed, by the rule the
+// system applies in sticky directories: in a directory that others can
+// write, only when that directory is sticky and the link belongs to the
+// follower or to the directory's owner; elsewhere, only a link of the
+// follower's or of root's. Resolving a link by hand (instead of letting the
+// system follow it) would otherwise bypass that protection.
+bool MayFollowLink(const struct stat& link, const struct stat& directory);
+
+// The file that path leads to: path itself when it is no symbolic link, else
+// where its links lead, each link on the way passing MayFollowLink. The
+// directories on the way are taken as they are given. 0, or the reason why
+// not: ELOOP for a link the rule refuses (or too many of them), else the
+// system's.
+int FollowSettingsLinks(const std::string& path, std::string* pTarget);
+
+// Reads a settings file whole. With bFollowLinks, links are followed by
+// FollowSettingsLinks; without, a symbolic link in the last component fails
+// (ELOOP). *pInfo gets the file's status when it was opened.
 ReadOutcome ReadSettingsFile(const std::string& path, bool bFollowLinks, std::string* pBytes,
                              struct stat* pInfo);
 

@@ -1,24 +1,25 @@
 #include "platform/posix/settings_lock.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <mutex>
+#include <new>
 #include <thread>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
-#include "platform/thread_owned.h"
+#include "platform/module_lock.h"
 
 namespace varnelox::posix {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kSharedWriteBits = S_IWGRP | S_IWOTH;
@@ -26,16 +27,9 @@ constexpr uid_t kRoot = 0;
 
 // The first pause between two tries for a lock that is taken, and the
 // longest: short at first, so that a lock held for one quick write is had
-// soon after it is free.
-constexpr std::chrono::microseconds kFirstRetryPause{50};
-constexpr std::chrono::microseconds kLongestRetryPause{5000};
-
-// Descriptors closed one by one where the kernel cannot close a range.
-constexpr unsigned kMostDescriptorsClosed = 65536;
-
-// What the waiting child reports.
-constexpr char kLockTaken = 'y';
-constexpr char kLockFailed = 'n';
+// soon after it is free, and never long against a save of a few milliseconds.
+constexpr std::chrono::microseconds kFirstRetryPause{20};
+constexpr std::chrono::microseconds kLongestRetryPause{1000};
 
 // The lock file's mode: the write permissions of the settings file (its owner
 // always among them), nothing else. Whoever may write the settings file may
@@ -63,170 +57,239 @@ void RepairLockFile(int fd, const struct stat& lock, const struct stat* pSetting
     const mode_t wanted = LockFileMode(pSettingsFile ? pSettingsFile->st_mode : lock.st_mode);
     if (geteuid() == kRoot && pSettingsFile != nullptr &&
         (lock.st_uid != pSettingsFile->st_uid || lock.st_gid != pSettingsFile->st_gid)) {
-        if (fchown(fd, pSettingsFile->st_uid, pSettingsFile->st_gid) != 0) return;
+        if (Sys().Fchown(fd, pSettingsFile->st_uid, pSettingsFile->st_gid) != 0) return;
     } else if (lock.st_uid != geteuid()) {
         return;
     }
     // A mode that cannot be changed leaves the lock as usable as before.
-    if ((lock.st_mode & 07777) != wanted && fchmod(fd, wanted) != 0) return;
+    if ((lock.st_mode & 07777) != wanted) (void)Sys().Fchmod(fd, wanted);
 }
 
-enum class LockResult { kHeld, kFailed, kWaitRanOut };
+// ---------------------------------------------------------------------------
+// The registry of the lock files the library has open
 
-// Tries for the lock now and then until the deadline.
-LockResult PollForLock(int fd, std::chrono::steady_clock::time_point deadline) {
+// A lock file (or turnstile) open in this process, and who holds its lock.
+struct OpenLockFile {
+    std::uint64_t nRecord;
+    int fd;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::thread::id holder;  // none: not (yet) held
+    int nHolds = 0;
+};
+
+// Every descriptor of a lock file is recorded here from the moment it is
+// opened (the open is made under the registry's mutex, which a fork waits
+// for), so that a child of the host can close every one of them.
+class LockFileRegistry {
+  public:
+    // Opens the file and records its descriptor; 0 (errno set) when it could
+    // not be opened.
+    std::uint64_t Open(const std::string& path, mode_t mode, int* pFd) {
+        std::lock_guard guard(m_mutex);
+        // Room first, so that recording cannot fail once the file is open.
+        m_files.reserve(m_files.size() + 1);
+        // O_NONBLOCK: a FIFO in the file's place is refused at once.
+        const int fd =
+            Sys().Open(path.c_str(),
+                       O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+        if (fd < 0) return 0;
+        const std::uint64_t nRecord = m_nNextRecord++;
+        m_files.push_back(OpenLockFile{nRecord, fd, 0, 0, std::thread::id(), 0});
+        *pFd = fd;
+        return nRecord;
+    }
+
+    // Closes the record's descriptor, unless a fork closed it already (its
+    // number may belong to another file by now).
+    void Close(std::uint64_t nRecord) {
+        std::lock_guard guard(m_mutex);
+        const auto found = Find(nRecord);
+        if (found == m_files.end()) return;
+        const int fd = found->fd;
+        m_files.erase(found);
+        Sys().Close(fd);
+    }
+
+    void MarkHeld(std::uint64_t nRecord, const struct stat& info) {
+        std::lock_guard guard(m_mutex);
+        const auto found = Find(nRecord);
+        if (found == m_files.end()) return;
+        found->device = info.st_dev;
+        found->inode = info.st_ino;
+        found->holder = std::this_thread::get_id();
+        found->nHolds = 1;
+    }
+
+    // The record of the lock on that file which the calling thread holds,
+    // with one more hold on it; 0 when it holds none.
+    std::uint64_t Join(const struct stat& info) {
+        std::lock_guard guard(m_mutex);
+        const std::thread::id self = std::this_thread::get_id();
+        for (OpenLockFile& file : m_files) {
+            if (file.holder == self && file.nHolds > 0 && file.device == info.st_dev &&
+                file.inode == info.st_ino) {
+                ++file.nHolds;
+                return file.nRecord;
+            }
+        }
+        return 0;
+    }
+
+    // Drops one hold of a joined lock.
+    void Leave(std::uint64_t nRecord) {
+        std::lock_guard guard(m_mutex);
+        const auto found = Find(nRecord);
+        if (found != m_files.end() && found->nHolds > 1) --found->nHolds;
+    }
+
+    void PrepareFork() { m_mutex.lock(); }
+    void ParentAfterFork() { m_mutex.unlock(); }
+    void ChildAfterFork() {
+        new (&m_mutex) std::mutex;
+        for (const OpenLockFile& file : m_files) Sys().Close(file.fd);
+        m_files.clear();
+    }
+
+  private:
+    std::vector<OpenLockFile>::iterator Find(std::uint64_t nRecord) {
+        return std::find_if(m_files.begin(), m_files.end(),
+                            [&](const OpenLockFile& file) { return file.nRecord == nRecord; });
+    }
+
+    std::mutex m_mutex;
+    std::vector<OpenLockFile> m_files;
+    std::uint64_t m_nNextRecord = 1;
+};
+
+// Built in static storage and never destroyed, like the module lock.
+LockFileRegistry& Registry() {
+    alignas(LockFileRegistry) static unsigned char storage[sizeof(LockFileRegistry)];
+    static LockFileRegistry* registry = new (storage) LockFileRegistry;
+    return *registry;
+}
+
+// Closes a registry record at the end of a scope.
+struct RecordCloser {
+    std::uint64_t nRecord = 0;
+    ~RecordCloser() {
+        if (nRecord != 0) Registry().Close(nRecord);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Waiting
+
+// How long the calling thread's current call has waited for locks so far.
+// A trivially destructible thread_local: see platform/thread_owned.h.
+thread_local std::int64_t t_nWaitedNs = 0;
+
+std::int64_t NanosecondsOf(Clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+}
+
+// Tries for the lock now and then until the deadline: 0 once it is held,
+// ETIMEDOUT when it was not had by then, or the system's reason.
+int PollForLock(int fd, Clock::time_point deadline) {
     std::chrono::microseconds pause = kFirstRetryPause;
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
-        if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kFailed;
-        if (std::chrono::steady_clock::now() >= deadline) return LockResult::kWaitRanOut;
-        std::this_thread::sleep_for(pause);
+        if (Sys().Flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, kLongestRetryPause);
     }
 }
 
-// Milliseconds from now to the deadline, rounded up, at least 0.
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+// Takes the lock of the open file: at once when it is free, else waiting for
+// what is left of the call's wait, with the module lock let go.
+int TakeLock(int fd) {
+    if (Sys().Flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    const std::int64_t nLeftNs = NanosecondsOf(SettingsLockWait()) - t_nWaitedNs;
+    if (nLeftNs <= 0) return ETIMEDOUT;
+    const Clock::time_point start = Clock::now();
+    const int nResult = platform::TheModuleLock().LetGoWhile(
+        [&] { return PollForLock(fd, start + std::chrono::nanoseconds(nLeftNs)); });
+    t_nWaitedNs += NanosecondsOf(Clock::now() - start);
+    return nResult;
 }
 
-// Closes every descriptor but the two, with raw system calls.
-void CloseAllBut(int first, int second) {
-    const unsigned low = static_cast<unsigned>(std::min(first, second));
-    const unsigned high = static_cast<unsigned>(std::max(first, second));
-    const auto closeRange = [](unsigned from, unsigned to) {
-        if (from > to) return;
-        if (syscall(SYS_close_range, from, to, 0) == 0) return;
-        // A kernel without close_range: one by one, as far as descriptors go.
-        for (unsigned fd = from; fd <= to && fd < kMostDescriptorsClosed; ++fd)
-            syscall(SYS_close, fd);
-    };
-    if (low > 0) closeRange(0, low - 1);
-    if (high > low + 1) closeRange(low + 1, high - 1);
-    closeRange(high + 1, ~0U);
+// The reason a lock file that could not be opened (or is no regular file) is
+// refused: EPERM when another user put it there, EINVAL when it is something
+// else than a regular file, else the system's reason for the failed open.
+int RefusalReason(const std::string& path, int nOpenError, const struct stat* pSettingsFile) {
+    struct stat planted {};
+    if (Sys().Lstat(path.c_str(), &planted) != 0) return nOpenError;
+    if (!TrustedLockFile(planted, pSettingsFile)) return EPERM;
+    if (!S_ISREG(planted.st_mode)) return EINVAL;
+    return nOpenError;
 }
 
-// The child's part of WaitInChild: raw system calls only, since the child of a
-// process with other threads may use nothing that another thread could have
-// held at the fork.
-[[noreturn]] void BlockForLockAndReport(int fd, int reportFd) {
-    // The child got a copy of every descriptor, among them those by which
-    // other threads hold this very lock: kept, they would keep the lock held
-    // after those threads let it go, and the child would wait for itself.
-    CloseAllBut(fd, reportFd);
-    long result;
-    do result = syscall(SYS_flock, fd, LOCK_EX);
-    while (result != 0 && errno == EINTR);
-    const char byReport = result == 0 ? kLockTaken : kLockFailed;
-    syscall(SYS_write, reportFd, &byReport, 1);
-    syscall(SYS_exit_group, 0);
-    __builtin_unreachable();
-}
-
-// A wait for the lock that blocks in flock in a child process: the system
-// queues it with the other writers and hands it the lock as soon as it is
-// free, where polling could miss every free moment between the writes of a
-// busy writer. The child shares the open lock file with the caller, so the
-// lock it takes is the caller's; then it exits. The caller waits for its word
-// until the deadline and ends it then. A process, not a thread: nothing of
-// the wait runs on in the library once the call has returned, so the library
-// may be unloaded at any time.
-LockResult WaitInChild(int fd, std::chrono::steady_clock::time_point deadline) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return PollForLock(fd, deadline);
-    // _Fork: no fork handlers of the host program run for this short child.
-    const pid_t child = _Fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
-        return PollForLock(fd, deadline);
-    }
-    if (child == 0) BlockForLockAndReport(fd, report[1]);
-    close(report[1]);
-    LockResult outcome = LockResult::kWaitRanOut;
-    for (;;) {
-        pollfd readable{report[0], POLLIN, 0};
-        const int nReady = poll(&readable, 1, MillisecondsLeft(deadline));
-        if (nReady < 0 && errno == EINTR) continue;
-        if (nReady > 0) {
-            char byReport = kLockFailed;
-            outcome = read(report[0], &byReport, 1) == 1 && byReport == kLockTaken
-                          ? LockResult::kHeld
-                          : LockResult::kFailed;
-        } else if (nReady < 0) {
-            outcome = LockResult::kFailed;
-        }
-        break;
-    }
-    // A child ended just after it took the lock leaves it with the caller's
-    // descriptor, which the caller closes on failure.
-    if (outcome != LockResult::kHeld) kill(child, SIGKILL);
-    close(report[0]);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return outcome;
-}
-
-LockResult LockWithin(int fd, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
-    if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kFailed;
-    return WaitInChild(fd, deadline);
-}
-
-int OpenLockFile(const std::string& lockPath, const struct stat* pSettingsFile) {
+// Opens a lock file (or turnstile) and takes its lock: 0 and its record, or
+// the reason why not.
+int OpenAndLock(const std::string& path, const struct stat* pSettingsFile, std::uint64_t* pRecord) {
     // A new lock file gets the write permissions that a new settings file gets
     // (the umask applies to both), or those of the existing settings file.
     const mode_t createMode = pSettingsFile ? LockFileMode(pSettingsFile->st_mode) : kWriteBits;
-    // O_NONBLOCK: a FIFO in the lock file's place is refused at once.
-    return open(lockPath.c_str(),
-                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, createMode);
-}
-
-// How many holds of each lock path the thread has. A lock file opened a
-// second time would be a second, conflicting lock (flock locks belong to the
-// open file), so a thread that holds one goes on using it.
-using HeldLocks = std::unordered_map<std::string, int>;
-
-bool JoinHeldLock(const std::string& lockPath) {
-    HeldLocks* held = platform::ThreadOwned<HeldLocks>::IfAny();
-    if (held == nullptr) return false;
-    const auto found = held->find(lockPath);
-    if (found == held->end()) return false;
-    ++found->second;
-    return true;
+    int fd = -1;
+    RecordCloser record{Registry().Open(path, createMode, &fd)};
+    if (record.nRecord == 0) return RefusalReason(path, errno, pSettingsFile);
+    struct stat lock {};
+    if (Sys().Fstat(fd, &lock) != 0) return errno;
+    if (!TrustedLockFile(lock, pSettingsFile)) return EPERM;
+    if (!S_ISREG(lock.st_mode)) return EINVAL;
+    RepairLockFile(fd, lock, pSettingsFile);
+    if (const int nError = TakeLock(fd); nError != 0) return nError;
+    Registry().MarkHeld(record.nRecord, lock);
+    *pRecord = std::exchange(record.nRecord, 0);
+    return 0;
 }
 
 }  // namespace
 
-SettingsLock::SettingsLock(const std::string& lockPath, const struct stat* pSettingsFile)
-    : m_lockPath(lockPath),
-      m_bJoined(JoinHeldLock(lockPath)),
-      m_fd(m_bJoined ? -1 : OpenLockFile(lockPath, pSettingsFile)) {
-    if (m_bJoined) {
-        m_bHeld = true;
-        return;
+SettingsLock::SettingsLock(const std::string& lockPath, const std::string& turnstilePath,
+                           const struct stat* pSettingsFile) {
+    // The thread's own hold of the same lock file, whatever path named it.
+    struct stat existing {};
+    if (Sys().Stat(lockPath.c_str(), &existing) == 0) {
+        m_nRecord = Registry().Join(existing);
+        if (m_nRecord != 0) {
+            m_bJoined = true;
+            return;
+        }
     }
-    if (!m_fd.Valid()) return;
-    struct stat lock {};
-    if (fstat(m_fd.Get(), &lock) != 0 || !S_ISREG(lock.st_mode)) return;
-    if (!TrustedLockFile(lock, pSettingsFile)) return;
-    RepairLockFile(m_fd.Get(), lock, pSettingsFile);
-    const LockResult result = LockWithin(m_fd.Get(), kSettingsLockWait);
-    m_bHeld = result == LockResult::kHeld;
-    m_bWaitRanOut = result == LockResult::kWaitRanOut;
-    if (m_bHeld) platform::ThreadOwned<HeldLocks>::Get()[lockPath] = 1;
+    std::uint64_t nTurnstile = 0;
+    m_nError = OpenAndLock(turnstilePath, pSettingsFile, &nTurnstile);
+    if (m_nError != 0) return;
+    m_nError = OpenAndLock(lockPath, pSettingsFile, &m_nRecord);
+    // Held (or given up): the next writer in line may come forward.
+    Registry().Close(nTurnstile);
 }
 
 SettingsLock::~SettingsLock() {
-    if (!m_bHeld) return;
-    HeldLocks& held = platform::ThreadOwned<HeldLocks>::Get();
-    const auto found = held.find(m_lockPath);
-    if (found != held.end() && --found->second == 0) held.erase(found);
-    platform::ThreadOwned<HeldLocks>::ReleaseIfEmpty();
-    // The outermost hold's file closes after this, and the lock goes with it.
+    if (m_nRecord == 0) return;
+    if (m_bJoined)
+        Registry().Leave(m_nRecord);
+    else
+        Registry().Close(m_nRecord);  // the lock goes with the last descriptor
+}
+
+void StartCallLockWait() {
+    t_nWaitedNs = 0;
+}
+
+void PrepareForkOfSettingsLocks() {
+    Registry().PrepareFork();
+}
+
+void ParentAfterForkOfSettingsLocks() {
+    Registry().ParentAfterFork();
+}
+
+void ChildAfterForkOfSettingsLocks() {
+    Registry().ChildAfterFork();
 }
 
 }  // namespace varnelox::posix

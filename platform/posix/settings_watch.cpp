@@ -1,12 +1,14 @@
 #include "platform/posix/settings_watch.h"
 
+#include <fcntl.h>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -15,63 +17,108 @@
 #include <vector>
 
 #include "module/text.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/profile.h"
+#include "platform/posix/settings_files.h"
+#include "platform/posix/system_calls.h"
 
 namespace varnelox::posix {
 
 namespace {
 
-// What makes a settings file in the watched directory count as changed. The
-// settings writer replaces a file by renaming a temporary file over it (a
-// move to the file's name) under a lock file beside it; both have names of
-// their own and so never count. The writer closes the renamed file only after
-// flushing the directory, so a close after writing is no event here: it would
-// report the same save twice. Another program that writes a file in place
-// shows as modifications (truncating included), the last of them after its
-// last byte; it may also create a file, link one in, change its permissions,
-// or remove it.
+// What makes a settings file count as changed. The settings writer replaces
+// a file by renaming a temporary file over it (a move to the file's name)
+// under a lock file beside it; both have names of their own and so never
+// count. The writer closes the renamed file only after flushing the
+// directory, so a close after writing is no event here: it would report the
+// same save twice. Another program that writes a file in place shows as
+// modifications (truncating included), the last of them after its last byte;
+// it may also create a file, link one in, change its permissions, or remove it.
 constexpr std::uint32_t kFileEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB;
+// The watched thing itself is gone: removed, renamed, or unmounted (the
+// kernel then drops the watch and says so with IN_IGNORED).
+constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 // A directory watched for settings files: the Windows directory, or the
 // directory that a settings file's symbolic link leads into.
 constexpr std::uint32_t kDirectoryMask =
     kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
-// The watched directory itself is gone: removed, renamed, or unmounted (the
-// kernel then drops the watch and says so with IN_IGNORED).
-constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
-// A directory on the way to a missing Windows directory appeared.
-constexpr std::uint32_t kEntryAppeared = IN_CREATE | IN_MOVED_TO;
+// A directory or link on the way to one: only its own move or removal counts
+// (a link's removal shows first as a change of its link count).
+constexpr std::uint32_t kComponentMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_DONT_FOLLOW;
+// The nearest existing directory on the way to one that does not exist (or
+// is no directory): the entry that would lead on.
+constexpr std::uint32_t kAwaitingMask = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
+                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// Steps of following a directory that appears while its watch is being set;
-// what is still moving after that is followed at the next drain.
-constexpr int kMaxArmSteps = 8;
+// Rounds of setting the watches when what they are set for moves meanwhile;
+// what is still moving after that is followed at the next call.
+constexpr int kMaxArmRounds = 8;
+// Links followed from a settings file, at most, as the settings service does.
+constexpr int kMostLinksFollowed = 8;
+// While the watches cannot be set, the timer makes the descriptor readable
+// this often, for a comparison of the files' identities.
+constexpr long kRetryIntervalSeconds = 1;
 
 // Room for at least one event with the longest name.
 constexpr std::size_t kEventBufferSize = 4096;
 static_assert(kEventBufferSize >= sizeof(inotify_event) + NAME_MAX + 1);
 
-enum class Target {
-    kNone,               // nothing watched
-    kSettingsDirectory,  // the Windows directory itself
-    kAncestor,           // its nearest existing ancestor, until it appears
+enum class Role {
+    kSettingsDirectory,  // the Windows directory: events of settings files count
+    kLinkDirectory,      // where a settings file's link leads: events of that name count
+    kComponent,          // a directory or link on the way: its move or removal counts
+    kAwaiting,           // the nearest existing ancestor: the entry that leads on counts
 };
 
-// A settings file that is a symbolic link is read, and written, where the
-// link leads: that file's directory is watched for its name too.
-struct LinkWatch {
-    int wd;
-    std::string name;  // the file the link leads to, in that directory
-    std::uint32_t dwChangeBit;
+// One thing to watch, as the paths are now.
+struct Watch {
+    std::string path;
+    std::uint32_t dwMask;
+    Role role;
+    int nFile = -1;    // kLinkDirectory: the settings file whose link leads there
+    std::string name;  // kLinkDirectory: the file's name there; kAwaiting: the entry
+    dev_t device = 0;  // the identity of what was watched, so that a directory
+    ino_t inode = 0;   // made again under the same name counts as another
+    bool operator==(const Watch&) const = default;
+};
+
+// What to watch, and what each settings file is reached through.
+struct Plan {
+    std::vector<Watch> watches;
+    bool bDirectory = false;          // the Windows directory exists
+    std::vector<std::string> routes;  // per file: the directories and links it is read through
+    std::vector<bool> present;        // per file: something is in its place
+    bool operator==(const Plan& other) const {
+        return watches == other.watches && bDirectory == other.bDirectory && routes == other.routes;
+    }
+};
+
+// What a file was when last looked at, for the comparison while no watch can
+// be set: its identity, or none.
+struct Seen {
+    bool bExists = false;
+    Identity identity;
+    bool operator==(const Seen&) const = default;
+};
+
+// An inotify instance with its watches: the descriptor, and for each watch
+// of the plan the watch descriptor the system gave it.
+struct Instance {
+    int fd = -1;
+    std::vector<int> wds;  // parallel to the plan's watches
 };
 
 struct WatchState {
-    int fd = -1;
-    int wd = -1;
-    Target target = Target::kNone;
-    std::string directory;     // the Windows directory the watch was set for
-    std::string awaitedEntry;  // kAncestor: the entry whose appearance matters
-    std::vector<LinkWatch> links;
+    int epollFd = -1;  // the descriptor the host polls
+    int timerFd = -1;
+    Instance instance;
+    Plan plan;
+    std::string directory;  // the Windows directory the watches were set for
+    bool bArmed = false;    // the plan's watches are all set
+    bool bReportAll = false;
+    std::vector<Seen> seen;
     std::span<const WatchedSettingsFile> files;  // the caller's table, in static storage
 };
 
@@ -83,7 +130,11 @@ WatchState& State() {
     return *state;
 }
 
-std::mutex g_watchLock;
+std::mutex& WatchLock() {
+    alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+    static std::mutex* lock = new (storage) std::mutex;
+    return *lock;
+}
 
 std::uint32_t AllBits(std::span<const WatchedSettingsFile> files) {
     std::uint32_t bits = 0;
@@ -104,154 +155,226 @@ std::string WindowsDirectory() {
     return nLength != 0 ? std::string(buffer, nLength) : std::string();
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+std::string Join(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-// Where to watch for the directory: the directory itself when it exists
-// (awaited entry empty), else its nearest existing ancestor and the entry of
-// that ancestor on the way to the directory. Found as the settings service
-// finds files: without regard to case in each component.
-struct WatchPoint {
-    std::string path;
-    std::string awaitedEntry;
-    bool operator==(const WatchPoint&) const = default;
-};
+// ---------------------------------------------------------------------------
+// The plan
 
-std::optional<WatchPoint> LocateWatchPoint(const std::string& directory) {
-    std::string child = ResolvePathIgnoringCase(directory);
-    if (IsDirectory(child)) return WatchPoint{child, {}};
-    for (std::string parent = ParentOf(child); parent != child;
-         child = parent, parent = ParentOf(parent)) {
-        if (IsDirectory(parent)) return WatchPoint{parent, child.substr(child.rfind('/') + 1)};
+// Adds the watches for a directory reached by path: each directory and link
+// on the way (found without regard to case, as the settings service finds
+// them), and the directory itself with final; or, where the way ends, the
+// nearest existing directory for the entry that would lead on. Gives whether
+// the directory exists; *pRoute gets what it is reached through.
+bool PlanDirectory(const std::string& path, const Watch& final, Plan& plan, std::string* pRoute) {
+    const std::string resolved = ResolvePathIgnoringCase(path);
+    std::string prefix = resolved.front() == '/' ? "/" : ".";
+    std::size_t begin = resolved.front() == '/' ? 1 : 0;
+    while (begin <= resolved.size()) {
+        std::size_t end = resolved.find('/', begin);
+        if (end == std::string::npos) end = resolved.size();
+        if (end == begin) {
+            begin = end + 1;
+            continue;
+        }
+        const std::string component = resolved.substr(begin, end - begin);
+        const bool bLast = end == resolved.size();
+        const std::string next = Join(prefix, component);
+        struct stat link {
+        }, info{};
+        const bool bThere = Sys().Lstat(next.c_str(), &link) == 0;
+        const bool bDirectory =
+            bThere && Sys().Stat(next.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (!bDirectory) {
+            struct stat parent {};
+            Sys().Stat(prefix.c_str(), &parent);
+            plan.watches.push_back(Watch{prefix, kAwaitingMask, Role::kAwaiting, -1, component,
+                                         parent.st_dev, parent.st_ino});
+            *pRoute += "?" + next;
+            return false;
+        }
+        if (S_ISLNK(link.st_mode) || !bLast)
+            plan.watches.push_back(
+                Watch{next, kComponentMask, Role::kComponent, -1, {}, link.st_dev, link.st_ino});
+        if (bLast) {
+            Watch watch = final;
+            watch.path = next;
+            watch.device = info.st_dev;
+            watch.inode = info.st_ino;
+            plan.watches.push_back(std::move(watch));
+        }
+        *pRoute += "/" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+        prefix = next;
+        begin = end + 1;
     }
-    return std::nullopt;
+    return true;
 }
 
-void RemoveLinkWatches(WatchState& state) {
-    for (const LinkWatch& link : state.links)
-        if (link.wd != state.wd) inotify_rm_watch(state.fd, link.wd);
-    state.links.clear();
+// Adds the watches for where a settings file that is a symbolic link leads:
+// the directory of each link's target, for the target's name.
+void PlanLinks(const std::string& path, int nFile, Plan& plan) {
+    std::string current = path;
+    for (int nLinks = 0; nLinks < kMostLinksFollowed; ++nLinks) {
+        struct stat link {};
+        if (Sys().Lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return;
+        char text[PATH_MAX];
+        const ssize_t length = Sys().Readlink(current.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return;
+        const std::string target(text, static_cast<std::size_t>(length));
+        current = target.front() == '/' ? target : Join(ParentOf(current), target);
+        std::string& route = plan.routes[static_cast<std::size_t>(nFile)];
+        route += " -> " + current;
+        PlanDirectory(ParentOf(current),
+                      Watch{{}, kDirectoryMask, Role::kLinkDirectory, nFile, BaseNameOf(current)},
+                      plan, &route);
+    }
 }
 
-// Watches where each settings file that is a symbolic link leads. A link
-// into the Windows directory itself shares its watch.
-void WatchLinkTargets(WatchState& state) {
-    RemoveLinkWatches(state);
-    if (state.target != Target::kSettingsDirectory) return;
-    for (const WatchedSettingsFile& file : state.files) {
-        const std::string path = ResolvePathIgnoringCase(state.directory + "/" + file.lpszName);
+Plan MakePlan(const std::string& directory, std::span<const WatchedSettingsFile> files) {
+    Plan plan;
+    plan.routes.resize(files.size());
+    plan.present.resize(files.size());
+    std::string route;
+    plan.bDirectory = PlanDirectory(
+        directory, Watch{{}, kDirectoryMask, Role::kSettingsDirectory, -1, {}}, plan, &route);
+    for (std::string& fileRoute : plan.routes) fileRoute = route;
+    if (!plan.bDirectory) return plan;
+    const std::string resolved = ResolvePathIgnoringCase(directory);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = ResolvePathIgnoringCase(Join(resolved, files[i].lpszName));
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
-        // A link that leads nowhere is replaced by the next save, in this directory.
-        char* real = realpath(path.c_str(), nullptr);
-        if (real == nullptr) continue;
-        const std::string target(real);
-        std::free(real);
-        const int wd = inotify_add_watch(state.fd, ParentOf(target).c_str(), kDirectoryMask);
-        if (wd >= 0) state.links.push_back({wd, BaseNameOf(target), file.dwChangeBit});
+        plan.present[i] = Sys().Lstat(path.c_str(), &info) == 0;
+        PlanLinks(path, static_cast<int>(i), plan);
     }
+    return plan;
 }
 
-void RemoveWatch(WatchState& state) {
-    RemoveLinkWatches(state);
-    if (state.wd >= 0) inotify_rm_watch(state.fd, state.wd);
-    state.wd = -1;
-    state.target = Target::kNone;
-    state.awaitedEntry.clear();
-}
-
-// Sets the watch for the current Windows directory; false when none could be set.
-bool Arm(WatchState& state) {
-    RemoveWatch(state);
-    state.directory = WindowsDirectory();
-    if (state.directory.empty()) return false;
-    for (int nStep = 0; nStep < kMaxArmSteps; ++nStep) {
-        const std::optional<WatchPoint> point = LocateWatchPoint(state.directory);
-        if (!point) return false;
-        const bool bDirectory = point->awaitedEntry.empty();
-        const std::uint32_t mask =
-            bDirectory ? kDirectoryMask
-                       : kEntryAppeared | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-        RemoveWatch(state);
-        state.wd = inotify_add_watch(state.fd, point->path.c_str(), mask);
-        if (state.wd < 0) return false;
-        state.target = bDirectory ? Target::kSettingsDirectory : Target::kAncestor;
-        state.awaitedEntry = point->awaitedEntry;
-        // A directory that appeared while the watch was set would bring no
-        // event: look once more, now that the watch is in place.
-        if (LocateWatchPoint(state.directory) == point) break;
-    }
-    WatchLinkTargets(state);
-    return state.wd >= 0;
-}
-
-// The bits of the settings files present in the Windows directory: those
-// that changed when the directory appeared.
-std::uint32_t PresentFileBits(const std::string& directory,
+// The bits of the files that a change of plan may have changed: those whose
+// way to them changed, where something is (or was) in their place.
+std::uint32_t BitsOfNewRoutes(const Plan& old, const Plan& now,
                               std::span<const WatchedSettingsFile> files) {
     std::uint32_t bits = 0;
-    for (const WatchedSettingsFile& file : files) {
-        struct stat info {};
-        if (lstat(ResolvePathIgnoringCase(directory + "/" + file.lpszName).c_str(), &info) == 0)
-            bits |= file.dwChangeBit;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool bWasThere = old.bDirectory && i < old.present.size() && old.present[i];
+        const bool bChanged = i >= old.routes.size() || old.routes[i] != now.routes[i];
+        if (bChanged && (bWasThere || now.present[i])) bits |= files[i].dwChangeBit;
     }
+    return bits;
+}
+
+// ---------------------------------------------------------------------------
+// Setting the watches
+
+void CloseInstance(Instance& instance) {
+    if (instance.fd >= 0) Sys().Close(instance.fd);
+    instance = Instance{};
+}
+
+// A new inotify instance with every watch of the plan; nullopt when one of
+// them could not be set (errno says why).
+std::optional<Instance> SetWatches(const Plan& plan) {
+    Instance instance;
+    instance.fd = Sys().InotifyInit(IN_NONBLOCK | IN_CLOEXEC);
+    if (instance.fd < 0) return std::nullopt;
+    for (const Watch& watch : plan.watches) {
+        // One inode has one watch per instance: a second use adds its events.
+        const int wd =
+            Sys().InotifyAddWatch(instance.fd, watch.path.c_str(), watch.dwMask | IN_MASK_ADD);
+        if (wd < 0) {
+            const int nError = errno;
+            CloseInstance(instance);
+            errno = nError;
+            return std::nullopt;
+        }
+        instance.wds.push_back(wd);
+    }
+    return instance;
+}
+
+void SetTimer(const WatchState& state, bool bRetrying) {
+    itimerspec when{};
+    if (bRetrying) {
+        when.it_value.tv_nsec = 1;  // at once
+        when.it_interval.tv_sec = kRetryIntervalSeconds;
+    }
+    Sys().TimerfdSettime(state.timerFd, 0, &when, nullptr);
+}
+
+// The files as they are now, for the comparison while no watch can be set.
+std::vector<Seen> LookAtFiles(const std::string& directory,
+                              std::span<const WatchedSettingsFile> files) {
+    std::vector<Seen> seen(files.size());
+    const std::string resolved = ResolvePathIgnoringCase(directory);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        struct stat info {};
+        const std::string path = ResolvePathIgnoringCase(Join(resolved, files[i].lpszName));
+        if (Sys().Stat(path.c_str(), &info) == 0) seen[i] = Seen{true, IdentityOf(info)};
+    }
+    return seen;
+}
+
+std::uint32_t BitsOfChangedFiles(const std::vector<Seen>& before, const std::vector<Seen>& now,
+                                 std::span<const WatchedSettingsFile> files) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (i >= before.size() || before[i] != now[i]) bits |= files[i].dwChangeBit;
     return bits;
 }
 
 struct Drained {
     std::uint32_t bits = 0;
-    bool bRearm = false;
-    bool bLinksMoved = false;  // a settings file changed: it may be a link now, or no more
+    bool bReplan = false;
 };
 
-// An event of a directory that a settings file's link leads into.
-void TakeLinkEvent(const WatchState& state, const inotify_event& event, const char* lpszName,
-                   Drained& drained) {
-    for (const LinkWatch& link : state.links) {
-        if (link.wd != event.wd) continue;
-        if ((event.mask & kDirectoryGone) != 0) {
-            drained.bits |= link.dwChangeBit;
-            drained.bLinksMoved = true;
-        } else if ((event.mask & kFileEvents) != 0 && link.name == lpszName) {
-            drained.bits |= link.dwChangeBit;
+// What one event of the instance means, for each watch that it concerns.
+void TakeEvent(const WatchState& state, const Instance& instance, const inotify_event& event,
+               Drained& drained) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        // Events were lost: anything may have changed.
+        drained.bits |= AllBits(state.files);
+        drained.bReplan = true;
+        return;
+    }
+    // The name is zero-padded to len bytes; an event of the watched thing itself has none.
+    const char* lpszName = event.len != 0 ? event.name : "";
+    for (std::size_t i = 0; i < instance.wds.size() && i < state.plan.watches.size(); ++i) {
+        if (instance.wds[i] != event.wd) continue;
+        const Watch& watch = state.plan.watches[i];
+        const bool bGone = (event.mask & kGone) != 0;
+        switch (watch.role) {
+            case Role::kSettingsDirectory:
+                if (bGone) {
+                    drained.bits |= AllBits(state.files);
+                    drained.bReplan = true;
+                } else if (const std::uint32_t bits = BitsOfName(lpszName, state.files);
+                           bits != 0 && (event.mask & kFileEvents) != 0) {
+                    drained.bits |= bits;
+                    drained.bReplan = true;  // it may be a link now, or no more
+                }
+                break;
+            case Role::kLinkDirectory:
+                if (bGone || ((event.mask & kFileEvents) != 0 && watch.name == lpszName)) {
+                    drained.bits |= state.files[static_cast<std::size_t>(watch.nFile)].dwChangeBit;
+                    drained.bReplan = true;
+                }
+                break;
+            case Role::kComponent:
+                if (bGone || (event.mask & IN_ATTRIB) != 0) drained.bReplan = true;
+                break;
+            case Role::kAwaiting:
+                if (bGone || text::EqualsFolded(lpszName, watch.name.c_str()))
+                    drained.bReplan = true;
+                break;
         }
     }
 }
 
-void TakeEvent(WatchState& state, const inotify_event& event,
-               std::span<const WatchedSettingsFile> files, Drained& drained) {
-    if ((event.mask & IN_Q_OVERFLOW) != 0) {
-        // Events were lost: anything may have changed.
-        drained.bits |= AllBits(files);
-        drained.bRearm = true;
-        return;
-    }
-    // The name is zero-padded to len bytes; an event of the directory itself has none.
-    const char* lpszName = event.len != 0 ? event.name : "";
-    TakeLinkEvent(state, event, lpszName, drained);
-    if (event.wd != state.wd) return;  // a link's directory, or a watch given up before
-    if ((event.mask & kDirectoryGone) != 0) {
-        if ((event.mask & IN_IGNORED) != 0) state.wd = -1;
-        if (state.target == Target::kSettingsDirectory) drained.bits |= AllBits(files);
-        drained.bRearm = true;
-        return;
-    }
-    if (state.target == Target::kSettingsDirectory && (event.mask & kFileEvents) != 0) {
-        const std::uint32_t bits = BitsOfName(lpszName, files);
-        drained.bits |= bits;
-        if (bits != 0) drained.bLinksMoved = true;
-    } else if (state.target == Target::kAncestor && (event.mask & kEntryAppeared) != 0 &&
-               text::EqualsFolded(lpszName, state.awaitedEntry.c_str()))
-        drained.bRearm = true;
-}
-
-Drained Drain(WatchState& state, std::span<const WatchedSettingsFile> files) {
-    Drained drained;
+void Drain(const WatchState& state, const Instance& instance, Drained& drained) {
+    if (instance.fd < 0) return;
     alignas(inotify_event) char buffer[kEventBufferSize];
     for (;;) {
-        const ssize_t got = read(state.fd, buffer, sizeof buffer);
+        const ssize_t got = Sys().Read(instance.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;  // EAGAIN: drained
         // Each event is its fixed part and a name padded with zeros to len
@@ -259,67 +382,185 @@ Drained Drain(WatchState& state, std::span<const WatchedSettingsFile> files) {
         for (std::size_t offset = 0;
              offset + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            TakeEvent(state, *event, files, drained);
+            TakeEvent(state, instance, *event, drained);
             offset += sizeof(inotify_event) + event->len;
         }
     }
-    return drained;
+}
+
+// Puts a new instance in the old one's place in the epoll set. The old one
+// is drained after the new one is in place, so that no event falls between.
+void Replace(WatchState& state, Instance fresh, Plan plan, Drained& drained) {
+    epoll_event entry{};
+    entry.events = EPOLLIN;
+    entry.data.fd = fresh.fd;
+    if (Sys().EpollCtl(state.epollFd, EPOLL_CTL_ADD, fresh.fd, &entry) != 0) {
+        CloseInstance(fresh);
+        state.bArmed = false;
+        return;
+    }
+    Instance old = std::move(state.instance);
+    // Only the old events' bits count: the new plan already follows any move.
+    Drained fromOld;
+    Drain(state, old, fromOld);
+    drained.bits |= fromOld.bits;
+    if (old.fd >= 0) {
+        Sys().EpollCtl(state.epollFd, EPOLL_CTL_DEL, old.fd, nullptr);
+        CloseInstance(old);
+    }
+    state.instance = std::move(fresh);
+    state.plan = std::move(plan);
+    state.bArmed = true;
+}
+
+// Makes the plan for the paths as they are now and, when it differs from the
+// one in force (or that one's watches are not all set), sets its watches.
+// While they cannot be set, the timer makes the descriptor readable every
+// second and each call compares the files' identities.
+void Rearm(WatchState& state, Drained& drained) {
+    for (int nRound = 0; nRound < kMaxArmRounds; ++nRound) {
+        Plan plan = MakePlan(state.directory, state.files);
+        if (state.bArmed && plan == state.plan) break;
+        drained.bits |= BitsOfNewRoutes(state.plan, plan, state.files);
+        std::optional<Instance> fresh = SetWatches(plan);
+        if (!fresh) {
+            // Going deaf: anything may change unseen from now on.
+            if (state.bArmed) drained.bits |= AllBits(state.files);
+            // The plan in force is kept, with what its watches still catch.
+            state.plan.routes = plan.routes;
+            state.plan.present = plan.present;
+            state.plan.bDirectory = plan.bDirectory;
+            state.bArmed = false;
+            break;
+        }
+        Replace(state, std::move(*fresh), std::move(plan), drained);
+        // Something that moved while the watches were set brings no event:
+        // the next round looks once more, now that they are in place.
+    }
+    SetTimer(state, !state.bArmed);
+}
+
+void CloseAll(WatchState& state) {
+    CloseInstance(state.instance);
+    if (state.timerFd >= 0) Sys().Close(state.timerFd);
+    if (state.epollFd >= 0) Sys().Close(state.epollFd);
+    // Nothing is left on the heap once the library is closed.
+    const std::span<const WatchedSettingsFile> files = state.files;
+    state.~WatchState();
+    new (&state) WatchState;
+    state.files = files;
+}
+
+// The epoll instance and its timer; false (nothing left open) when the
+// system cannot give them.
+bool OpenDescriptor(WatchState& state) {
+    state.epollFd = Sys().EpollCreate(EPOLL_CLOEXEC);
+    state.timerFd = Sys().TimerfdCreate(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    epoll_event entry{};
+    entry.events = EPOLLIN;
+    entry.data.fd = state.timerFd;
+    if (state.epollFd < 0 || state.timerFd < 0 ||
+        Sys().EpollCtl(state.epollFd, EPOLL_CTL_ADD, state.timerFd, &entry) != 0) {
+        CloseAll(state);
+        return false;
+    }
+    return true;
 }
 
 bool Open(WatchState& state) {
-    state.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (state.fd < 0) return false;
-    if (Arm(state)) return true;
-    close(state.fd);
-    state.fd = -1;
-    state.links.clear();
-    return false;
+    state.directory = WindowsDirectory();
+    if (state.directory.empty() || !OpenDescriptor(state)) return false;
+    Drained ignored;
+    Rearm(state, ignored);
+    state.seen = LookAtFiles(state.directory, state.files);
+    return true;
 }
 
 }  // namespace
 
 int SettingsWatchDescriptor(std::span<const WatchedSettingsFile> files) {
-    std::lock_guard lock(g_watchLock);
+    std::lock_guard lock(WatchLock());
     WatchState& state = State();
     state.files = files;
-    if (state.fd < 0) Open(state);
-    return state.fd;
+    if (state.epollFd < 0) Open(state);
+    return state.epollFd;
 }
 
 std::uint32_t TakeSettingsChanges(std::span<const WatchedSettingsFile> files) {
-    std::lock_guard lock(g_watchLock);
+    std::lock_guard lock(WatchLock());
     WatchState& state = State();
     state.files = files;
-    if (state.fd < 0) {
+    if (state.epollFd < 0) {
         Open(state);
         return 0;
     }
-    Drained drained = Drain(state, files);
-    if (WindowsDirectory() != state.directory) {
-        // The settings now come from another directory.
+    std::uint64_t nExpirations = 0;
+    const bool bTimerFired =
+        Sys().Read(state.timerFd, &nExpirations, sizeof nExpirations) == sizeof nExpirations;
+    Drained drained;
+    Drain(state, state.instance, drained);
+    if (state.bReportAll) {
         drained.bits |= AllBits(files);
-        drained.bRearm = true;
+        drained.bReplan = true;
+        state.bReportAll = false;
     }
-    if (drained.bRearm || state.target == Target::kNone) {
-        const bool bWasDirectory = state.target == Target::kSettingsDirectory;
-        Arm(state);
-        if (!bWasDirectory && state.target == Target::kSettingsDirectory)
-            drained.bits |= PresentFileBits(state.directory, files);
-    } else if (drained.bLinksMoved) {
-        WatchLinkTargets(state);
+    if (const std::string directory = WindowsDirectory(); directory != state.directory) {
+        // The settings now come from another directory.
+        state.directory = directory;
+        drained.bits |= AllBits(files);
+        drained.bReplan = true;
+    }
+    const bool bWasArmed = state.bArmed;
+    if (drained.bReplan || !state.bArmed || bTimerFired) Rearm(state, drained);
+    if (!bWasArmed || !state.bArmed) {
+        // Changes the watches could not see: what the files are now against
+        // what they were when last looked at.
+        std::vector<Seen> now = LookAtFiles(state.directory, files);
+        drained.bits |= BitsOfChangedFiles(state.seen, now, files);
+        state.seen = std::move(now);
     }
     return drained.bits;
 }
 
 void CloseSettingsWatch() {
-    std::lock_guard lock(g_watchLock);
+    std::lock_guard lock(WatchLock());
+    CloseAll(State());
+}
+
+void PrepareForkOfSettingsWatch() {
+    WatchLock().lock();
+}
+
+void ParentAfterForkOfSettingsWatch() {
+    WatchLock().unlock();
+}
+
+void ChildAfterForkOfSettingsWatch() {
+    new (&WatchLock()) std::mutex;
     WatchState& state = State();
-    if (state.fd >= 0) close(state.fd);
-    // Nothing is left on the heap once the library is closed.
-    state = WatchState{};
-    std::string().swap(state.directory);
-    std::string().swap(state.awaitedEntry);
-    std::vector<LinkWatch>().swap(state.links);
+    if (state.epollFd < 0) return;
+    // The inherited instances are the parent's: the child's copies go, and an
+    // epoll instance and timer of its own take the descriptor's number.
+    CloseInstance(state.instance);
+    const int epollFd = Sys().EpollCreate(EPOLL_CLOEXEC);
+    const int timerFd = Sys().TimerfdCreate(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    Sys().Close(state.timerFd);
+    state.timerFd = timerFd;
+    epoll_event entry{};
+    entry.events = EPOLLIN;
+    entry.data.fd = timerFd;
+    if (epollFd >= 0 && timerFd >= 0 &&
+        Sys().EpollCtl(epollFd, EPOLL_CTL_ADD, timerFd, &entry) == 0 &&
+        Sys().Dup3(epollFd, state.epollFd, O_CLOEXEC) == state.epollFd) {
+        Sys().Close(epollFd);
+    } else if (epollFd >= 0) {
+        Sys().Close(epollFd);
+    }
+    state.bArmed = false;
+    state.bReportAll = true;
+    // Readable at once: the child's next call sets its watches and reports
+    // every bit.
+    SetTimer(state, true);
 }
 
 }  // namespace varnelox::posix
