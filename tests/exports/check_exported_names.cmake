@@ -12,7 +12,7 @@ set(expected
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
   VarneloxSetDialogItems VarneloxGetProcAddress VarneloxUpdateSettings
   VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting
-  VarneloxGetSettingsValue)
+  VarneloxGetSettingsValue VarneloxSettingsError)
 
 foreach(var NM LIBRARY)
   if(NOT ${var})

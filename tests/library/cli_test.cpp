@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -476,17 +477,48 @@ TEST_F(CommandTest, PathsReachTheTerminalAsTheyAre) {
     EXPECT_NE(r.out.find("(" + dir + "/BRIMOLAX.INI)"), std::string::npos) << r.out;
 }
 
-TEST_F(CommandTest, FailedWriteNamesTheFile) {
-    // A directory where the settings file belongs: no write can replace it.
-    std::filesystem::create_directories(Settings("BRIMOLAX.INI"));
-    std::filesystem::create_directories(Settings("SELDRIN.INI"));
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"panzoom", "reset"}, {"modeswitch", "reset"}}) {
-        const Result r = Run(args);
-        EXPECT_EQ(r.nExitCode, kExitFailed) << r.out;
-        EXPECT_NE(r.err.find("varnelox: error: could not write"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(m_settings.Path().string()), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(": Is a directory\n"), std::string::npos) << r.err;
+// A failed write names the file and the library's reason for it, in the
+// system's words and in the command's.
+TEST_F(CommandTest, FailedWriteNamesTheFileAndTheReason) {
+    const struct {
+        const char* lpszWhat;
+        std::function<void(const std::filesystem::path& settings)> make;
+        const char* lpszReason;
+    } cases[] = {
+        {"directories in place of the settings files",
+         [](const std::filesystem::path& settings) {
+             std::filesystem::create_directories(settings / "BRIMOLAX.INI");
+             std::filesystem::create_directories(settings / "SELDRIN.INI");
+         },
+         ": Invalid argument: not a regular file\n"},
+        {"files over the size limit",
+         [](const std::filesystem::path& settings) {
+             for (const char* name : {"BRIMOLAX.INI", "SELDRIN.INI"}) {
+                 WriteFile(settings / name, "[Keys]\n");
+                 std::filesystem::resize_file(settings / name, 17 * 1024 * 1024);  // sparse
+             }
+         },
+         ": File too large: it is larger than the settings-file limit of 16 MiB\n"},
+        {"a settings directory that is a file",
+         [](const std::filesystem::path& settings) { WriteFile(settings / "windows", ""); },
+         ": Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        const TempDir dir;
+        c.make(dir.Path());
+        const bool bFileAsDirectory =
+            std::string(c.lpszWhat).find("is a file") != std::string::npos;
+        const std::string settings =
+            bFileAsDirectory ? (dir.Path() / "windows").string() : dir.Path().string();
+        for (const auto& args :
+             std::vector<std::vector<std::string>>{{"panzoom", "reset"}, {"modeswitch", "reset"}}) {
+            const Result r = Spawn(args, {"VARNELOX_WINDOWS_DIR=" + settings, "LC_ALL=C"});
+            EXPECT_EQ(r.nExitCode, kExitFailed) << r.out;
+            EXPECT_NE(r.err.find("varnelox: error: could not write"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(settings), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.lpszReason), std::string::npos) << r.err;
+        }
     }
 }
 

@@ -417,7 +417,8 @@ TEST_F(SettingsWatchTest, NoDescriptorIsLeftOpenWhenTheLibraryIsClosed) {
         const LibraryCopy lib(m_root.Path() / "lib3");
         fd = lib->VarneloxSettingsWatchFd();
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(OpenDescriptorCount(), nBefore + 1);
+        // The descriptor, its inotify instance and its timer.
+        EXPECT_EQ(OpenDescriptorCount(), nBefore + 3);
     }
     EXPECT_EQ(OpenDescriptorCount(), nBefore);
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);

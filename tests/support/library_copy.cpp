@@ -57,6 +57,7 @@ LibraryCopy::LibraryCopy(const std::filesystem::path& dir) : m_dir(dir) {
     VARNELOX_BIND(VarneloxSettingsChanges);
     VARNELOX_BIND(VarneloxWriteLanguageSetting);
     VARNELOX_BIND(VarneloxGetSettingsValue);
+    VARNELOX_BIND(VarneloxSettingsError);
 #undef VARNELOX_BIND
 }
 

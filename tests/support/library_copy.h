@@ -39,6 +39,7 @@ struct Exports {
     uint32_t (*VarneloxSettingsChanges)(void);
     int16_t (*VarneloxWriteLanguageSetting)(const char*, const char*);
     int16_t (*VarneloxGetSettingsValue)(const char*, const char*, const char*, char*, int16_t);
+    int (*VarneloxSettingsError)(void);
 };
 
 class LibraryCopy {

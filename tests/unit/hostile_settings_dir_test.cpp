@@ -124,20 +124,25 @@ TEST_F(HostileSettingsDir, TemporaryFileIsPrivateFromItsFirstByte) {
     const std::string big(4 * 1024 * 1024, 'x');
     WriteFile(File(), "[Keys]\nPanLeft=old\nFill=" + big + "\n");
     ASSERT_EQ(chmod(File().c_str(), 0600), 0);
-    const fs::path temporary = m_dir / ".brimolax.ini.tmp";
     const fs::path stop = m_root.Path() / "stop";
 
-    // As nobody: bit 0 for an open that succeeded, bit 1 once the file was
-    // seen (refused rather than missing).
+    // As nobody, for every temporary file of a write that shows in the
+    // directory: bit 0 for an open that succeeded, bit 1 once one was seen
+    // (refused rather than missing).
     testing::ChildProcess observer(
         [&] {
             bool seen = false, opened = false;
             while (access(stop.c_str(), F_OK) != 0) {
-                const int fd = open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    opened = true, close(fd);
-                else if (errno == EACCES)
-                    seen = true;
+                std::error_code ignored;
+                for (const auto& entry : fs::directory_iterator(m_dir, ignored)) {
+                    if (!entry.path().filename().string().starts_with(".brimolax.ini.tmp."))
+                        continue;
+                    const int fd = open(entry.path().c_str(), O_RDONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        opened = true, close(fd);
+                    else if (errno == EACCES)
+                        seen = true;
+                }
             }
             return (opened ? 1 : 0) | (seen ? 2 : 0);
         },

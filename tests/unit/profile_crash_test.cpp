@@ -31,13 +31,15 @@ using testing::WriteFile;
 
 constexpr const char* kSettingsFiles[] = {"BRIMOLAX.INI", "SELDRIN.INI"};
 
-// What the directory holds besides the settings files and their lock files:
-// anything here is litter a writer left behind.
+// What the directory holds besides the settings files, their lock files and
+// turnstiles: anything here is litter a writer left behind.
 std::vector<std::string> Leftovers(const fs::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
-        if (name == "BRIMOLAX.INI" || name == "SELDRIN.INI" || name.ends_with(".lock")) continue;
+        if (name == "BRIMOLAX.INI" || name == "SELDRIN.INI" || name.ends_with(".lock") ||
+            name.ends_with(".turn"))
+            continue;
         names.push_back(name);
     }
     return names;

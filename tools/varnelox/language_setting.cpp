@@ -71,7 +71,7 @@ int RunSet(const SetOptions& options) {
         }
         if (VarneloxWriteLanguageSetting(name->c_str(), dir ? dir->c_str() : nullptr) == 0)
             return Fail("could not write the language setting to " + PathText(suite.Path()) + ": " +
-                        WriteFailureReason(suite.Path()));
+                        SettingsFailureText(VarneloxSettingsError()));
         Say("language set: " + what + " (" + PathText(suite.Path()) + ")\n");
         if (module.kind == ResourceModuleChoice::Kind::kBuiltin)
             Warn("the built-in English names serve: " +

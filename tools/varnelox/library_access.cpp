@@ -5,6 +5,7 @@
 #include "hotkeys/key_table.h"
 #include "module/text.h"
 #include "platform/posix/file_names.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/set_state.h"
 #include "tools/varnelox/settings.h"
@@ -101,8 +102,8 @@ int UpdateSettingsFile(const char* lpszFile, const std::function<int()>& change)
         self.nExitCode = self.change();
     };
     if (VarneloxUpdateSettings(lpszFile, run, &update) == 0)
-        return Fail("could not lock " + SettingsFilePath(lpszFile) +
-                    " for writing: another program has held it for several seconds");
+        return Fail("could not write " + PathText(SettingsFilePath(lpszFile)) + ": " +
+                    SettingsFailureText(VarneloxSettingsError()));
     return update.nExitCode;
 }
 

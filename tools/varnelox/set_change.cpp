@@ -31,26 +31,36 @@ std::optional<int> GuardConflicts(const SetsChange& change, bool bAllowConflict)
                 "; give --allow-conflict to use a hotkey twice");
 }
 
-bool PanZoomWritten(const HOTKEYSET& set) {
+// Each gives why its write did not store what it was given (the library's
+// reason, taken at once, before the reads back), or nullopt when it did.
+std::optional<std::string> PanZoomNotWritten(const HOTKEYSET& set) {
     const int16_t nWritten = WRITEHOTKEYSET(&set);
+    const int nError = VarneloxSettingsError();
     HOTKEYSET readBack{};
     READHOTKEYSET(&readBack);
-    return nWritten != 0 && HOTKEYSETSEQUAL(&set, &readBack) != 0;
+    if (nWritten == 0) return SettingsFailureText(nError);
+    if (HOTKEYSETSEQUAL(&set, &readBack) == 0) return std::string(kReadsBackOtherwise);
+    return std::nullopt;
 }
 
-bool ModeSwitchWritten(const SELDRINHOTKEYSET& set) {
+std::optional<std::string> ModeSwitchNotWritten(const SELDRINHOTKEYSET& set) {
     const int16_t nWritten = WRITESELDRINHOTKEYSET(&set);
+    const int nError = VarneloxSettingsError();
     SELDRINHOTKEYSET readBack{};
     EMPTYSELDRINHOTKEYSET(&readBack);
     READSELDRINHOTKEYSET(&readBack);
     const SELDRINHOTKEYSET expected = Compacted(set);
-    return nWritten != 0 && SELDRINHOTKEYSETSEQUAL(&expected, &readBack) != 0;
+    if (nWritten == 0) return SettingsFailureText(nError);
+    if (SELDRINHOTKEYSETSEQUAL(&expected, &readBack) == 0) return std::string(kReadsBackOtherwise);
+    return std::nullopt;
 }
 
-bool LanguageWritten(const LanguageChange& change) {
-    return VarneloxWriteLanguageSetting(
-               change.language ? change.language->c_str() : nullptr,
-               change.resourceDir ? change.resourceDir->c_str() : nullptr) != 0;
+std::optional<std::string> LanguageNotWritten(const LanguageChange& change) {
+    if (VarneloxWriteLanguageSetting(change.language ? change.language->c_str() : nullptr,
+                                     change.resourceDir ? change.resourceDir->c_str() : nullptr) !=
+        0)
+        return std::nullopt;
+    return SettingsFailureText(VarneloxSettingsError());
 }
 
 std::string LanguageLinesText(const LanguageChange& change) {
@@ -60,9 +70,8 @@ std::string LanguageLinesText(const LanguageChange& change) {
            kResourceDirKey + (change.resourceDir ? "=" + *change.resourceDir : " removed");
 }
 
-std::string WriteFailure(const char* lpszWhat, const std::string& path) {
-    return std::string("could not write ") + lpszWhat + " to " + PathText(path) + ": " +
-           WriteFailureReason(path);
+std::string WriteFailure(const char* lpszWhat, const std::string& path, const std::string& why) {
+    return std::string("could not write ") + lpszWhat + " to " + PathText(path) + ": " + why;
 }
 
 // Writes what the change holds, in the order of the locks. When a later file
@@ -74,19 +83,20 @@ int WriteChange(const SetsChange& change) {
     std::vector<std::function<void()>> undo;
     std::optional<std::string> failure;
     if (change.bWritePanZoom) {
-        if (PanZoomWritten(change.panZoomSet))
-            undo.push_back([&] { PanZoomWritten(change.panZoom.set); });
+        if (const auto why = PanZoomNotWritten(change.panZoomSet); !why)
+            undo.push_back([&] { PanZoomNotWritten(change.panZoom.set); });
         else
-            failure = WriteFailure("the pan-and-zoom hotkeys", panZoomPath);
+            failure = WriteFailure("the pan-and-zoom hotkeys", panZoomPath, *why);
     }
     if (!failure && change.bWriteModeSwitch) {
-        if (ModeSwitchWritten(change.modeSwitchSet))
-            undo.push_back([&] { ModeSwitchWritten(change.modeSwitch.set); });
+        if (const auto why = ModeSwitchNotWritten(change.modeSwitchSet); !why)
+            undo.push_back([&] { ModeSwitchNotWritten(change.modeSwitch.set); });
         else
-            failure = WriteFailure("the mode-switch hotkeys", modeSwitchPath);
+            failure = WriteFailure("the mode-switch hotkeys", modeSwitchPath, *why);
     }
-    if (!failure && change.language && !LanguageWritten(*change.language))
-        failure = WriteFailure("the language setting", suitePath);
+    if (!failure && change.language)
+        if (const auto why = LanguageNotWritten(*change.language))
+            failure = WriteFailure("the language setting", suitePath, *why);
     if (failure) {
         if (!undo.empty()) {
             for (const auto& step : undo) step();

@@ -20,6 +20,7 @@
 #include "platform/posix/file_names.h"
 #include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
+#include "platform/posix/system_calls.h"
 #include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
@@ -65,28 +66,27 @@ std::string SettingsFilePath(const std::string& name) {
     return posix::ResolvePathIgnoringCase(directory == "/" ? "/" + name : directory + "/" + name);
 }
 
-std::string WriteFailureReason(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "not a regular file";
-    if (stat(path.c_str(), &info) == 0 && !posix::IsReadableSettingsFile(info))
-        return "larger than the settings-file limit of " +
-               std::to_string(posix::kSettingsFileSizeLimit / (1024 * 1024)) + " MiB";
-    if (stat(path.c_str(), &info) == 0) {
-        // O_NONBLOCK: a FIFO in the file's place must not hold the command up.
-        const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return std::strerror(errno);
-        close(fd);
+std::string SettingsFailureText(int nError) {
+    const std::string reason = std::strerror(nError);
+    switch (nError) {
+        case ETIMEDOUT:
+            return reason + ": another program held its write lock for " +
+                   std::to_string(posix::kSettingsLockWait.count() / 1000) + " seconds";
+        case EFBIG:
+            return reason + ": it is larger than the settings-file limit of " +
+                   std::to_string(posix::kSettingsFileSizeLimit / (1024 * 1024)) + " MiB";
+        case ELOOP:
+            return reason + ": it is a symbolic link that the library does not follow there " +
+                   "(in a directory others can write, only the owner's links are followed)";
+        case EINVAL:
+            return reason + ": not a regular file";
+        case EPERM:
+            return reason + ": another user made its lock file, so the library does not use it";
+        case 0:
+            return "the library's write failed";
+        default:
+            return reason;
     }
-    // A write goes through a new file beside the old one.
-    const std::size_t slash = path.rfind('/');
-    std::string probe = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
-                        "/.varnelox-write-test-XXXXXX";
-    const int fd = mkstemp(probe.data());
-    if (fd < 0) return std::strerror(errno);
-    close(fd);
-    unlink(probe.c_str());
-    return "the library's write failed";
 }
 
 SettingsFile SettingsFile::Open(const std::string& name) {

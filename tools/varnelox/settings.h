@@ -24,9 +24,11 @@ std::string SettingsHelp();
 std::string SettingsDirectory();
 // Where a settings file of that name lies (found without regard to case).
 std::string SettingsFilePath(const std::string& name);
-// Why a settings file cannot be written, as the system puts it: the library's
-// write reports only that it failed, so the file and its directory are tried.
-std::string WriteFailureReason(const std::string& path);
+// What a reason that VarneloxSettingsError gave means: the system's text,
+// and what it means for a settings file.
+std::string SettingsFailureText(int nError);
+// Why a set that was stored is still not what was written.
+constexpr const char* kReadsBackOtherwise = "the stored set reads back otherwise";
 
 // A read-only view of one settings file, read the way the library reads it.
 class SettingsFile {
