@@ -495,7 +495,10 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
         ReplaceFile(*target, stem + "." + std::string(kTemporaryNameTail), bytes,
                     existed ? &contents.info : nullptr);
     if (!identity) return Failed(errno);
-    Cache().Remember(path, *target, *identity, std::move(document), std::move(bytes));
+    // Cached under the name a read finds (a link's own path, which a read
+    // follows by the link rule again once the file changes), not where it led.
+    Cache().Remember(path, ResolvePathIgnoringCase(path), *identity, std::move(document),
+                     std::move(bytes));
     return Succeeded();
 }
 

@@ -227,23 +227,19 @@ int RefusalReason(const std::string& path, int nOpenError, const struct stat* pS
     return nOpenError;
 }
 
-// Opens a lock file (or turnstile) and takes its lock: 0 and its record, or
-// the reason why not.
-int OpenAndLock(const std::string& path, const struct stat* pSettingsFile, std::uint64_t* pRecord) {
+// Opens a lock file (or turnstile), records it and checks that it may be
+// used: 0, its record and its status, or the reason why not.
+int OpenChecked(const std::string& path, const struct stat* pSettingsFile, RecordCloser& record,
+                int* pFd, struct stat* pInfo) {
     // A new lock file gets the write permissions that a new settings file gets
     // (the umask applies to both), or those of the existing settings file.
     const mode_t createMode = pSettingsFile ? LockFileMode(pSettingsFile->st_mode) : kWriteBits;
-    int fd = -1;
-    RecordCloser record{Registry().Open(path, createMode, &fd)};
+    record.nRecord = Registry().Open(path, createMode, pFd);
     if (record.nRecord == 0) return RefusalReason(path, errno, pSettingsFile);
-    struct stat lock {};
-    if (Sys().Fstat(fd, &lock) != 0) return errno;
-    if (!TrustedLockFile(lock, pSettingsFile)) return EPERM;
-    if (!S_ISREG(lock.st_mode)) return EINVAL;
-    RepairLockFile(fd, lock, pSettingsFile);
-    if (const int nError = TakeLock(fd); nError != 0) return nError;
-    Registry().MarkHeld(record.nRecord, lock);
-    *pRecord = std::exchange(record.nRecord, 0);
+    if (Sys().Fstat(*pFd, pInfo) != 0) return errno;
+    if (!TrustedLockFile(*pInfo, pSettingsFile)) return EPERM;
+    if (!S_ISREG(pInfo->st_mode)) return EINVAL;
+    RepairLockFile(*pFd, *pInfo, pSettingsFile);
     return 0;
 }
 
@@ -251,21 +247,28 @@ int OpenAndLock(const std::string& path, const struct stat* pSettingsFile, std::
 
 SettingsLock::SettingsLock(const std::string& lockPath, const std::string& turnstilePath,
                            const struct stat* pSettingsFile) {
-    // The thread's own hold of the same lock file, whatever path named it.
-    struct stat existing {};
-    if (Sys().Stat(lockPath.c_str(), &existing) == 0) {
-        m_nRecord = Registry().Join(existing);
-        if (m_nRecord != 0) {
-            m_bJoined = true;
-            return;
-        }
-    }
-    std::uint64_t nTurnstile = 0;
-    m_nError = OpenAndLock(turnstilePath, pSettingsFile, &nTurnstile);
+    RecordCloser lock;
+    int fd = -1;
+    struct stat info {};
+    m_nError = OpenChecked(lockPath, pSettingsFile, lock, &fd, &info);
     if (m_nError != 0) return;
-    m_nError = OpenAndLock(lockPath, pSettingsFile, &m_nRecord);
-    // Held (or given up): the next writer in line may come forward.
-    Registry().Close(nTurnstile);
+    // The thread's own hold of the same lock file, whatever path named it:
+    // a second open file would be a second, conflicting lock.
+    if (const std::uint64_t nHeld = Registry().Join(info); nHeld != 0) {
+        m_nRecord = nHeld;
+        m_bJoined = true;
+        return;
+    }
+    RecordCloser turnstile;
+    int turnstileFd = -1;
+    struct stat turnstileInfo {};
+    m_nError = OpenChecked(turnstilePath, pSettingsFile, turnstile, &turnstileFd, &turnstileInfo);
+    if (m_nError == 0) m_nError = TakeLock(turnstileFd);
+    if (m_nError == 0) m_nError = TakeLock(fd);
+    if (m_nError != 0) return;
+    Registry().MarkHeld(lock.nRecord, info);
+    m_nRecord = std::exchange(lock.nRecord, 0);
+    // The turnstile closes here: the next writer in line may come forward.
 }
 
 SettingsLock::~SettingsLock() {

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "platform/posix/profile.h"
 #include "platform/posix/settings_files.h"
 #include "platform/posix/settings_lock.h"
+#include "platform/posix/system_calls.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,6 +85,33 @@ struct LinkCase {
     bool bFollowed;
 };
 
+// The kernel's own guard for links in sticky directories, which the test
+// turns off for its life where it may (as root), so that the library's rule
+// shows on its own; empty when it could not.
+class KernelLinkGuardOff {
+  public:
+    KernelLinkGuardOff() {
+        m_old = ReadFile(kSetting);
+        if (m_old.empty()) {
+            m_why = "cannot read " + std::string(kSetting);
+            return;
+        }
+        WriteFile(kSetting, "0\n");
+        if (ReadFile(kSetting) != "0\n") m_why = "cannot set " + std::string(kSetting) + " to 0";
+    }
+    ~KernelLinkGuardOff() {
+        if (!m_old.empty()) WriteFile(kSetting, m_old);
+    }
+    const std::string& Why() const { return m_why; }
+
+  private:
+    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+    std::string m_old, m_why;
+};
+
+// Reads and writes alike: a link is followed only by the rule the kernel
+// applies in sticky directories; a read through a refused link gives the
+// defaults, and both say ELOOP.
 TEST_F(HostileSettingsDir, LinksAreFollowedOnlyByTheStickyDirectoryRule) {
     const LinkCase cases[] = {
         {"own link, private directory", 0755, false, true},
@@ -92,6 +122,9 @@ TEST_F(HostileSettingsDir, LinksAreFollowedOnlyByTheStickyDirectoryRule) {
         {"another user's link, private directory", 0755, true, false},
     };
     const std::string whyNot = WhyNoOtherUser();
+    const KernelLinkGuardOff guardOff;
+    if (!guardOff.Why().empty())
+        std::printf("the kernel's link guard stays as it is: %s\n", guardOff.Why().c_str());
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.lpszName);
         if (c.bLinkOfOtherUser && !whyNot.empty()) {
@@ -109,7 +142,10 @@ TEST_F(HostileSettingsDir, LinksAreFollowedOnlyByTheStickyDirectoryRule) {
             ASSERT_EQ(link(), 0);
         ASSERT_EQ(chmod(m_dir.c_str(), c.directoryMode), 0);
 
+        EXPECT_EQ(Read(), c.bFollowed ? "old" : "DEF");
+        EXPECT_EQ(LastSettingsError(), c.bFollowed ? 0 : ELOOP);
         EXPECT_EQ(Write() != 0, c.bFollowed);
+        EXPECT_EQ(LastSettingsError(), c.bFollowed ? 0 : ELOOP);
         EXPECT_EQ(ReadFile(victim), c.bFollowed ? "[Keys]\nPanLeft=new\n" : kOldFile);
         EXPECT_TRUE(fs::is_symlink(File())) << "the link itself stays";
     }
@@ -229,6 +265,8 @@ TEST_F(HostileSettingsDir, WhatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
 // --- The write lock --------------------------------------------------------
 
 TEST_F(HostileSettingsDir, LockHeldByAnotherProcessFailsTheWriteWithinTheBound) {
+    constexpr auto kBound = 300ms;
+    SetSettingsLockWait(kBound);
     WriteFile(File(), kOldFile);
     ASSERT_NE(Write("first"), 0);
     const fs::path lockFile = m_dir / ".brimolax.ini.lock";
@@ -237,9 +275,15 @@ TEST_F(HostileSettingsDir, LockHeldByAnotherProcessFailsTheWriteWithinTheBound) 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Write("second"), 0);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, kSettingsLockWait - 100ms);
-    EXPECT_LT(waited, kSettingsLockWait + 2s);
+    EXPECT_EQ(LastSettingsError(), ETIMEDOUT);
+    EXPECT_GE(waited, kBound - 10ms);
+    EXPECT_LT(waited, kBound + 2s);
     EXPECT_EQ(ReadFile(File()), "[Keys]\nPanLeft=first\n") << "the old file stays whole";
+    // The call's wait is spent: its next write gives up at once.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(WritePrivateProfileString("Keys", "PanLeft", "third", "BRIMOLAX.INI"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, kBound / 2);
+    SetSettingsLockWait(kSettingsLockWait);
 }
 
 // Only who may write the settings file can open its lock file: another user
@@ -255,13 +299,44 @@ TEST_F(HostileSettingsDir, OnlyWritersOfTheFileCanHoldItsLock) {
     ASSERT_NE(Write("mine"), 0);
     EXPECT_EQ(ModeOf(lockFile), 0200u);
     EXPECT_FALSE(testing::LockHolder(lockFile.string(), true).Holds());
+}
 
-    // A lock file planted by another user is not used at all.
-    fs::remove(lockFile);
-    ASSERT_EQ(chmod(m_dir.c_str(), 01777), 0);
-    ASSERT_EQ(RunInChild([&] { return creat(lockFile.c_str(), 0666) >= 0 ? 0 : 1; }, 5s, true), 0);
-    EXPECT_EQ(Write("planted"), 0);
-    EXPECT_EQ(ReadFile(File()), "[Keys]\nPanLeft=mine\n");
+// What another user plants in a shared sticky directory under the names of a
+// writer's files: a lock file or turnstile is refused with EPERM (another
+// user could hold it at will); a file or directory under the temporary
+// file's old fixed name, or under names of its pattern, is no obstacle.
+TEST_F(HostileSettingsDir, PlantedNamesAreRefusedWithAReasonOrDoNotMatter) {
+    if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    const struct {
+        const char* lpszName;
+        bool bDirectory;
+        int nError;  // 0: the write goes through
+    } cases[] = {
+        {".brimolax.ini.lock", false, EPERM}, {".brimolax.ini.lock", true, EPERM},
+        {".brimolax.ini.turn", false, EPERM}, {".brimolax.ini.tmp", false, 0},
+        {".brimolax.ini.tmp", true, 0},       {".brimolax.ini.tmp.aaaaaa", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lpszName) + (c.bDirectory ? " (directory)" : ""));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        WriteFile(File(), kOldFile);
+        ASSERT_EQ(chmod(m_dir.c_str(), 01777), 0);
+        const fs::path planted = m_dir / c.lpszName;
+        ASSERT_EQ(RunInChild(
+                      [&] {
+                          if (c.bDirectory) return mkdir(planted.c_str(), 0777) == 0 ? 0 : 1;
+                          return creat(planted.c_str(), 0666) >= 0 ? 0 : 1;
+                      },
+                      5s, true),
+                  0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Write("new") != 0, c.nError == 0);
+        EXPECT_EQ(LastSettingsError(), c.nError) << std::strerror(LastSettingsError());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "nothing waits on it";
+        EXPECT_EQ(ReadFile(File()), c.nError == 0 ? "[Keys]\nPanLeft=new\n" : kOldFile);
+        EXPECT_TRUE(fs::exists(planted)) << "another user's file is left alone";
+    }
 }
 
 // --- Owners, sizes and time stamps -----------------------------------------

@@ -1,9 +1,10 @@
 // Settings writes that survive the writer being killed, writers racing each
-// other, and a disk that fills up or turns read-only.
+// other, and a write that the file size limit cuts short. (Every failing
+// system call of a write, a full or read-only disk's among them, is in
+// settings_faults_test.cpp.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,83 +230,6 @@ TEST(ProfileCrash, WriteCutShortFailsAndKeepsOldFile) {
     EXPECT_EQ(status, 0) << "the cut-short write did not report failure";
     EXPECT_EQ(ReadFile(dir.Path() / "BRIMOLAX.INI"), old);
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
-}
-
-// A small tmpfs mounted for one test; unmounted again at the end.
-class SmallFileSystem {
-  public:
-    explicit SmallFileSystem(const fs::path& where) : m_path(where) {
-        fs::create_directories(where);
-        m_mounted = mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") == 0;
-        m_error = errno;
-    }
-    ~SmallFileSystem() {
-        if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-    std::string Why() const {
-        return "cannot mount a tmpfs here: " + std::string(strerror(m_error));
-    }
-    bool MakeReadOnly() {
-        return mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
-
-  private:
-    fs::path m_path;
-    bool m_mounted = false;
-    int m_error = 0;
-};
-
-// Fills the file system up to the last byte.
-void Fill(const fs::path& filler) {
-    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    while (write(fd, block.data(), 1) > 0) {
-    }
-    close(fd);
-}
-
-TEST(ProfileCrash, WriteIntoFullFileSystemFailsAndKeepsOldFile) {
-    TempDir dir;
-    SmallFileSystem small(dir.Path() / "small");
-    if (!small.Mounted()) GTEST_SKIP() << small.Why();
-    ScopedWindowsDir windows(dir.Path() / "small");
-    ASSERT_NE(WritePrivateProfileString("Keys", "PanLeft", "CTRL+left_arrow", "BRIMOLAX.INI"), 0);
-    const std::string old = ReadFile(dir.Path() / "small" / "BRIMOLAX.INI");
-    Fill(dir.Path() / "small" / "filler");
-
-    const std::string longer(8192, 'x');
-    BeginExportCall();
-    EXPECT_EQ(WritePrivateProfileString("Keys", "Long", longer.c_str(), "BRIMOLAX.INI"), 0);
-    EXPECT_EQ(ReadFile(dir.Path() / "small" / "BRIMOLAX.INI"), old);
-    char buffer[100];
-    GetPrivateProfileString("Keys", "Long", "none", buffer, sizeof buffer, "BRIMOLAX.INI");
-    EXPECT_STREQ(buffer, "none");
-
-    // Room again: the same write goes through.
-    fs::remove(dir.Path() / "small" / "filler");
-    EXPECT_NE(WritePrivateProfileString("Keys", "Long", longer.c_str(), "BRIMOLAX.INI"), 0);
-}
-
-TEST(ProfileCrash, WriteIntoReadOnlyFileSystemFailsAndKeepsOldFile) {
-    TempDir dir;
-    SmallFileSystem small(dir.Path() / "small");
-    if (!small.Mounted()) GTEST_SKIP() << small.Why();
-    ScopedWindowsDir windows(dir.Path() / "small");
-    ASSERT_NE(WritePrivateProfileString("Keys", "PanLeft", "CTRL+left_arrow", "BRIMOLAX.INI"), 0);
-    const std::string old = ReadFile(dir.Path() / "small" / "BRIMOLAX.INI");
-    ASSERT_TRUE(small.MakeReadOnly()) << strerror(errno);
-
-    BeginExportCall();
-    EXPECT_EQ(WritePrivateProfileString("Keys", "PanLeft", "ALT+left_arrow", "BRIMOLAX.INI"), 0);
-    EXPECT_EQ(WritePrivateProfileString("Keys", nullptr, nullptr, "BRIMOLAX.INI"), 0);
-    EXPECT_EQ(ReadFile(dir.Path() / "small" / "BRIMOLAX.INI"), old);
-    char buffer[100];
-    GetPrivateProfileString("Keys", "PanLeft", "", buffer, sizeof buffer, "BRIMOLAX.INI");
-    EXPECT_STREQ(buffer, "CTRL+left_arrow");
 }
 
 }  // namespace

@@ -242,18 +242,6 @@ TEST_F(ProfileService, FailedWriteReturnsZero) {
     EXPECT_EQ(Read("Keys", "PanLeft", "DEF", 100, "DIR.INI"), "DEF");
 }
 
-TEST_F(ProfileService, FailedWriteIntoReadOnlyDirectoryKeepsOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root; the read-only file system case in "
-                        "the crash tests covers this";
-    WriteFile(File(), "[Keys]\nPanLeft=old\n");
-    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0555), 0);
-    EXPECT_EQ(Write("Keys", "PanLeft", "new"), 0);
-    chmod(m_dir.Path().c_str(), 0755);
-    EXPECT_EQ(ReadFile(File()), "[Keys]\nPanLeft=old\n");
-    EXPECT_EQ(Read("Keys", "PanLeft"), "old");
-}
-
 // --- The cache -------------------------------------------------------------
 
 TEST_F(ProfileService, SeesAnotherProgramsChangeAtTheNextCall) {
