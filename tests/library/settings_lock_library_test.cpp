@@ -1,13 +1,26 @@
-// A write lock held by another process, through a copy of the real shared
-// library: the set write gives up within the bound and leaves the old file
-// whole, and the exports that other threads call meanwhile return.
+// The write lock through a copy of the real shared library: a stopped holder
+// makes every waiting thread give up within one bound while the host's other
+// threads go on; a writer gets its turn against a process that saves in a
+// tight loop; and a thread that holds a file's lock joins it under any name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "platform/posix/settings_lock.h"
+#include "platform/posix/system_calls.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
@@ -15,44 +28,198 @@
 namespace varnelox::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-// The write waits the settings service's bound at most, then everything else
-// must be done soon after.
 constexpr auto kLockWait = posix::kSettingsLockWait;
-// Generous: a loaded machine (sanitizers, parallel tests) may be slow to
-// start the threads and the waiting child, and the point is that the wait ends.
-constexpr auto kMargin = 10s;
+// Room for a loaded machine (sanitizers, parallel tests) to start threads.
+constexpr auto kMargin = 3s;
+// What another thread's call may take while a write waits.
+constexpr auto kOtherCallLimit = 10ms;
 
-TEST(SettingsLockLibraryTest, AWriteGivesUpOnAHeldLockAndOtherThreadsGoOn) {
-    TempDir windowsDir, libraryDir;
-    ScopedWindowsDir scoped(windowsDir.Path());
-    LibraryCopy library(libraryDir.Path());
-    const std::string old = "[Keys]\r\nPanLeft=ALT+F1\r\n";
-    WriteFile(windowsDir.Path() / "BRIMOLAX.INI", old);
-    HOTKEYSET set;
-    library->DEFAULTHOTKEYSET(&set);
-    ASSERT_NE(library->WRITEHOTKEYSET(&set), 0);  // makes the lock file
-    const std::string written = ReadFile(windowsDir.Path() / "BRIMOLAX.INI");
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
-    const LockHolder holder((windowsDir.Path() / ".brimolax.ini.lock").string());
+HOTKEYSET PanZoomSet(int16_t nFirstKey) {
+    HOTKEYSET set{};
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
+        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
+    return set;
+}
+
+class SettingsLockLibraryTest : public ::testing::Test {
+  protected:
+    SettingsLockLibraryTest() : m_scope(m_windows.Path()), m_library(m_libraryDir.Path()) {}
+    const Exports& Lib() const { return *m_library; }
+    fs::path File(const char* name = "BRIMOLAX.INI") const { return m_windows.Path() / name; }
+
+    TempDir m_windows, m_libraryDir;
+    ScopedWindowsDir m_scope;
+    LibraryCopy m_library;
+};
+
+// A holder that was stopped while it held the lock (a program in a debugger,
+// a frozen one): six threads' writes each give up after one bound, not after
+// one bound more for each thread before it, with ETIMEDOUT as the reason; and
+// the host's other threads' calls, a read of another file among them, take
+// no longer than usual meanwhile.
+TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOthersGoOn) {
+    constexpr int kWriters = 6;
+    WriteFile(File("SELDRIN.INI"), "[AssignableKeys]\r\nALT+F9=640x480,640x480,2\r\n");
+    const HOTKEYSET first = PanZoomSet(8);
+    ASSERT_NE(Lib().WRITEHOTKEYSET(&first), 0);  // makes the lock file
+    const std::string written = ReadFile(File());
+    const LockHolder holder((m_windows.Path() / ".brimolax.ini.lock").string());
     ASSERT_TRUE(holder.Holds());
-    const auto start = std::chrono::steady_clock::now();
-    HOTKEYSET other;
-    library->EMPTYHOTKEYSET(&other);
-    auto write = std::async(std::launch::async, [&] { return library->WRITEHOTKEYSET(&other); });
-    auto text = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(100ms);  // after the write has started
-        HOTKEY hotkey = {0, HKMOD_CTRL};
-        char szText[HOTKEYTEXT_BUFSIZE];
-        return std::string(library->HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szText));
+    holder.Stop();
+
+    std::atomic<bool> bWriting{true};
+    const auto start = Clock::now();
+    std::vector<std::future<std::pair<int16_t, int>>> writers;
+    for (int i = 0; i < kWriters; ++i)
+        writers.push_back(std::async(std::launch::async, [&, i] {
+            const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(20 + i));
+            const int16_t nWritten = Lib().WRITEHOTKEYSET(&set);
+            return std::pair{nWritten, Lib().VarneloxSettingsError()};
+        }));
+    // Another thread of the host, all the while.
+    auto other = std::async(std::launch::async, [&] {
+        Clock::duration slowest{};
+        int nCalls = 0;
+        std::this_thread::sleep_for(100ms);  // the writers are waiting by now
+        while (bWriting.load()) {
+            const auto callStart = Clock::now();
+            const HOTKEY a = {0, HKMOD_CTRL}, b = {0, HKMOD_CTRL};
+            char szText[HOTKEYTEXT_BUFSIZE];
+            SELDRINHOTKEYSET modes;
+            const bool bRight =
+                Lib().HOTKEYSEQUAL(&a, &b) == 1 &&
+                std::string(Lib().HOTKEYTOSTRING(&a, HKNAMES_DISPLAY, szText)) == "CTRL+left" &&
+                (Lib().READSELDRINHOTKEYSET(&modes), modes.aEntries[0].lWidth1 == 640);
+            slowest = std::max(slowest, Clock::now() - callStart);
+            EXPECT_TRUE(bRight);
+            ++nCalls;
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::pair{slowest, nCalls};
     });
-    ASSERT_EQ(text.wait_for(kLockWait + kMargin), std::future_status::ready);
-    EXPECT_EQ(text.get(), "CTRL+left");
-    ASSERT_EQ(write.wait_for(kMargin), std::future_status::ready);
-    EXPECT_EQ(write.get(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kLockWait + kMargin);
-    EXPECT_EQ(ReadFile(windowsDir.Path() / "BRIMOLAX.INI"), written) << "the old file stays whole";
+    std::vector<double> returnedAfterMs;
+    for (auto& writer : writers) {
+        ASSERT_EQ(writer.wait_for(kLockWait + kMargin), std::future_status::ready);
+        const auto [nWritten, nError] = writer.get();
+        returnedAfterMs.push_back(Milliseconds(Clock::now() - start));
+        EXPECT_EQ(nWritten, 0);
+        EXPECT_EQ(nError, ETIMEDOUT);
+    }
+    bWriting = false;
+    const auto [slowest, nCalls] = other.get();
+    std::printf(
+        "%d writers returned after %.0f ms (first) to %.0f ms (last); %d calls of another "
+        "thread meanwhile, the slowest %.2f ms\n",
+        kWriters, *std::min_element(returnedAfterMs.begin(), returnedAfterMs.end()),
+        *std::max_element(returnedAfterMs.begin(), returnedAfterMs.end()), nCalls,
+        Milliseconds(slowest));
+    EXPECT_LT(Clock::now() - start, kLockWait + kMargin);
+    EXPECT_GT(nCalls, 100);
+    EXPECT_LT(slowest, kOtherCallLimit);
+    EXPECT_EQ(ReadFile(File()), written) << "the old file stays whole";
+}
+
+// Against a process that saves sets in a tight loop, each of this process's
+// saves gets its turn: all succeed, after a wait of a few of the busy
+// writer's saves. Prints the figures.
+TEST_F(SettingsLockLibraryTest, AWriterGetsItsTurnAgainstABusyWriter) {
+    constexpr int kSaves = 100;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    std::fflush(nullptr);
+    const pid_t busy = fork();
+    ASSERT_GE(busy, 0);
+    if (busy == 0) {
+        // Another program: its own copy of the library. Saves until told to
+        // stop, then reports its saves' median time in microseconds.
+        close(stop[1]);
+        fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        LibraryCopy other(m_libraryDir.Path() / "busy");
+        std::vector<double> times;
+        char byte;
+        for (int i = 0; read(stop[0], &byte, 1) < 0; ++i) {
+            const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(8 + i % 2));
+            const auto saveStart = Clock::now();
+            if (other->WRITEHOTKEYSET(&set) == 0) _exit(1);
+            times.push_back(Milliseconds(Clock::now() - saveStart));
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times.empty() ? 0 : times[times.size() / 2];
+        _exit(write(report[1], &median, sizeof median) == sizeof median ? 0 : 1);
+    }
+    close(stop[0]);
+    std::this_thread::sleep_for(50ms);  // the busy writer is at work
+    std::vector<double> waits;
+    int nFailed = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(30 + i % 2));
+        const auto saveStart = Clock::now();
+        if (Lib().WRITEHOTKEYSET(&set) == 0) ++nFailed;
+        waits.push_back(Milliseconds(Clock::now() - saveStart));
+    }
+    close(stop[1]);
+    double busyMedian = 0;
+    EXPECT_EQ(read(report[0], &busyMedian, sizeof busyMedian),
+              static_cast<ssize_t>(sizeof busyMedian));
+    int status = 0;
+    ASSERT_EQ(waitpid(busy, &status, 0), busy);
+    close(report[0]);
+    close(report[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a busy writer's save failed";
+    std::sort(waits.begin(), waits.end());
+    std::printf(
+        "%d saves against a busy writer (its saves: median %.2f ms): %d failed; "
+        "median %.2f ms, worst %.2f ms\n",
+        kSaves, busyMedian, nFailed, waits[waits.size() / 2], waits.back());
+    RecordProperty("MedianWaitMs", std::to_string(waits[waits.size() / 2]));
+    RecordProperty("WorstWaitMs", std::to_string(waits.back()));
+    EXPECT_EQ(nFailed, 0);
+}
+
+using UpdateSettingsFn = int16_t (*)(const char*, VARNELOXUPDATEPROC, void*);
+
+// Inside VarneloxUpdateSettings, a write of the same file under another name
+// (from the working directory, in other letter case, through a link to the
+// directory) joins the thread's own hold at once instead of waiting for it.
+TEST_F(SettingsLockLibraryTest, AHeldLockIsJoinedUnderAnyNameOfItsFile) {
+    auto* pfnUpdate =
+        reinterpret_cast<UpdateSettingsFn>(m_library.Symbol("VarneloxUpdateSettings"));
+    ASSERT_NE(pfnUpdate, nullptr);
+    const fs::path link = m_libraryDir.Path() / "settings-link";
+    fs::create_directory_symlink(m_windows.Path(), link);
+    const fs::path before = fs::current_path();
+    fs::current_path(m_windows.Path());
+    for (const std::string& name : std::vector<std::string>{"./BRIMOLAX.INI", "brimolax.ini",
+                                                            (link / "Brimolax.Ini").string()}) {
+        SCOPED_TRACE(name);
+        struct Update {
+            const Exports* lib;
+            int16_t nWritten = 0;
+        } update{&Lib()};
+        const auto start = Clock::now();
+        const int16_t nHeld = pfnUpdate(
+            name.c_str(),
+            [](void* pUpdate) {
+                auto& u = *static_cast<Update*>(pUpdate);
+                const HOTKEYSET set = PanZoomSet(12);
+                u.nWritten = u.lib->WRITEHOTKEYSET(&set);
+            },
+            &update);
+        EXPECT_EQ(nHeld, 1);
+        EXPECT_NE(update.nWritten, 0);
+        EXPECT_LT(Clock::now() - start, 1s);
+    }
+    fs::current_path(before);
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {
     close(ready[0]);
 }
 
+void LockHolder::Stop() const {
+    if (m_pid > 0) kill(m_pid, SIGSTOP);
+}
+
 LockHolder::~LockHolder() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);

@@ -52,6 +52,8 @@ class LockHolder {
     LockHolder& operator=(const LockHolder&) = delete;
     // True once the child holds the lock; false when it could not get it.
     bool Holds() const { return m_bHolds; }
+    // Stops the holder (SIGSTOP), as a debugger or a frozen program would.
+    void Stop() const;
 
   private:
     pid_t m_pid = -1;
