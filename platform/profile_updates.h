@@ -95,6 +95,15 @@ class ProfileUpdates {
         return store(finished) ? 1 : 0;
     }
 
+    // Drops the calling thread's open updates: at the start of a call, any
+    // still open were left by a call that failed half way (memory ran out),
+    // and must not take in this call's writes.
+    static void DropAll() {
+        if (ThreadOwned<Updates>::IfAny() == nullptr) return;
+        ThreadOwned<Updates>::Get().clear();
+        ThreadOwned<Updates>::ReleaseIfEmpty();
+    }
+
     // Around the host's fork (see ThreadOwned).
     static void PrepareFork() { ThreadOwned<Updates>::PrepareFork(); }
     static void ParentAfterFork() { ThreadOwned<Updates>::ParentAfterFork(); }

@@ -152,18 +152,26 @@ class ProfileCache {
 
     // Records what a write just put into the file (the document and the bytes
     // it was serialized to), so that the next read in the same export call
-    // sees it without a check.
+    // sees it without a check. Never fails: the file is already in place, so
+    // when memory runs out here the entries are only marked for a fresh look.
     void Remember(const std::string& path, const std::string& resolved, const Identity& identity,
-                  std::shared_ptr<const IniDocument> document, std::string written) {
+                  std::shared_ptr<const IniDocument> document,
+                  std::shared_ptr<const std::string> bytes) noexcept {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
-        auto bytes = std::make_shared<const std::string>(std::move(written));
         std::lock_guard lock(m_mutex);
-        m_files[resolved] =
-            FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call, 0};
-        // A name that was missing may now find this file under another spelling.
-        for (auto& [ignored, name] : m_names)
-            if (name.missing) name.checkedInCall = 0;
-        m_names[path] = NameEntry{resolved, false, std::nullopt, call};
+        try {
+            m_files[resolved] =
+                FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call, 0};
+            // A name that was missing may now find this file under another spelling.
+            for (auto& [ignored, name] : m_names)
+                if (name.missing) name.checkedInCall = 0;
+            m_names[path] = NameEntry{resolved, false, std::nullopt, call};
+        } catch (...) {
+            if (const auto file = m_files.find(resolved); file != m_files.end())
+                file->second = FileEntry{};
+            if (const auto name = m_names.find(path); name != m_names.end())
+                name->second.checkedInCall = 0;
+        }
     }
 
   private:
@@ -354,6 +362,7 @@ class TemporaryFile {
 // and the temporary file removed).
 std::optional<Identity> ReplaceFile(const std::string& target, const std::string& pattern,
                                     std::string_view bytes, const struct stat* pOld) {
+    const std::string directory = ParentOf(target);
     TemporaryFile temporary(pattern);
     if (!temporary.Valid()) return std::nullopt;
     if (!WriteAll(temporary.Get(), bytes) || !TakeOverOwnerAndMode(temporary.Get(), pOld) ||
@@ -361,7 +370,7 @@ std::optional<Identity> ReplaceFile(const std::string& target, const std::string
         Sys().Rename(temporary.Path().c_str(), target.c_str()) != 0)
         return std::nullopt;
     temporary.Placed();
-    SyncDirectory(ParentOf(target));
+    SyncDirectory(directory);
     struct stat info {};
     if (Sys().Fstat(temporary.Get(), &info) != 0) info = {};
     return IdentityOf(info);
@@ -491,14 +500,17 @@ bool StoreWrites(const std::string& path, const std::vector<GatheredWrite>& writ
 
     const std::string stem = WritersFilePath(ParentOf(*target), path, ".tmp");
     RemoveStaleTemporaryFiles(ParentOf(*target), stem);
+    // Everything the cache takes is made before the file is replaced: once it
+    // is, the write has succeeded, whatever memory is left. It is cached under
+    // the name a read finds (a link's own path, which a read follows by the
+    // link rule again once the file changes), not where it led.
+    const std::string resolvedName = ResolvePathIgnoringCase(path);
+    auto stored = std::make_shared<const std::string>(std::move(bytes));
     const std::optional<Identity> identity =
-        ReplaceFile(*target, stem + "." + std::string(kTemporaryNameTail), bytes,
+        ReplaceFile(*target, stem + "." + std::string(kTemporaryNameTail), *stored,
                     existed ? &contents.info : nullptr);
     if (!identity) return Failed(errno);
-    // Cached under the name a read finds (a link's own path, which a read
-    // follows by the link rule again once the file changes), not where it led.
-    Cache().Remember(path, ResolvePathIgnoringCase(path), *identity, std::move(document),
-                     std::move(bytes));
+    Cache().Remember(path, resolvedName, *identity, std::move(document), std::move(stored));
     return Succeeded();
 }
 
@@ -602,6 +614,7 @@ uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
 void BeginExportCall() {
     g_exportCall.fetch_add(1, std::memory_order_acq_rel);
     StartCallLockWait();
+    Updates::DropAll();
 }
 
 void PrepareForkOfProfileService() {
