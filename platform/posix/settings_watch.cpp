@@ -44,9 +44,8 @@ constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_
 // directory that a settings file's symbolic link leads into.
 constexpr std::uint32_t kDirectoryMask =
     kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
-// A directory or link on the way to one: only its own move or removal counts
-// (a link's removal shows first as a change of its link count).
-constexpr std::uint32_t kComponentMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_DONT_FOLLOW;
+// A directory or link on the way to one: only its own move or removal counts.
+constexpr std::uint32_t kComponentMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW;
 // The nearest existing directory on the way to one that does not exist (or
 // is no directory): the entry that would lead on.
 constexpr std::uint32_t kAwaitingMask = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
@@ -57,9 +56,6 @@ constexpr std::uint32_t kAwaitingMask = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN
 constexpr int kMaxArmRounds = 8;
 // Links followed from a settings file, at most, as the settings service does.
 constexpr int kMostLinksFollowed = 8;
-// While the watches cannot be set, the timer makes the descriptor readable
-// this often, for a comparison of the files' identities.
-constexpr long kRetryIntervalSeconds = 1;
 
 // Room for at least one event with the longest name.
 constexpr std::size_t kEventBufferSize = 4096;
@@ -118,6 +114,7 @@ struct WatchState {
     std::string directory;  // the Windows directory the watches were set for
     bool bArmed = false;    // the plan's watches are all set
     bool bReportAll = false;
+    bool bTimerRunning = false;
     std::vector<Seen> seen;
     std::span<const WatchedSettingsFile> files;  // the caller's table, in static storage
 };
@@ -292,11 +289,18 @@ std::optional<Instance> SetWatches(const Plan& plan) {
     return instance;
 }
 
-void SetTimer(const WatchState& state, bool bRetrying) {
+// Runs the timer while no watch can be set (at once, then every second) and
+// stops it once they are; a timer that runs already keeps its pace.
+void SetTimer(WatchState& state, bool bRetrying) {
+    if (bRetrying == state.bTimerRunning) return;
+    state.bTimerRunning = bRetrying;
     itimerspec when{};
     if (bRetrying) {
-        when.it_value.tv_nsec = 1;  // at once
-        when.it_interval.tv_sec = kRetryIntervalSeconds;
+        // At once, then at the retry pace (SettingsWatchRetry, a second).
+        const auto interval = std::chrono::nanoseconds(SettingsWatchRetry());
+        when.it_value.tv_nsec = 1;
+        when.it_interval.tv_sec = static_cast<time_t>(interval.count() / 1'000'000'000);
+        when.it_interval.tv_nsec = static_cast<long>(interval.count() % 1'000'000'000);
     }
     Sys().TimerfdSettime(state.timerFd, 0, &when, nullptr);
 }
@@ -360,7 +364,7 @@ void TakeEvent(const WatchState& state, const Instance& instance, const inotify_
                 }
                 break;
             case Role::kComponent:
-                if (bGone || (event.mask & IN_ATTRIB) != 0) drained.bReplan = true;
+                if (bGone) drained.bReplan = true;
                 break;
             case Role::kAwaiting:
                 if (bGone || text::EqualsFolded(lpszName, watch.name.c_str()))
@@ -473,6 +477,8 @@ bool Open(WatchState& state) {
     Drained ignored;
     Rearm(state, ignored);
     state.seen = LookAtFiles(state.directory, state.files);
+    // Deaf from the start: the first call says that anything may have changed.
+    if (!state.bArmed) state.bReportAll = true;
     return true;
 }
 
@@ -560,6 +566,7 @@ void ChildAfterForkOfSettingsWatch() {
     state.bReportAll = true;
     // Readable at once: the child's next call sets its watches and reports
     // every bit.
+    state.bTimerRunning = false;
     SetTimer(state, true);
 }
 

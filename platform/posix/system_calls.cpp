@@ -48,6 +48,7 @@ constexpr SystemCalls kNative = {
 SystemCalls g_systemCalls = kNative;
 
 std::atomic<std::chrono::milliseconds::rep> g_nLockWaitMs{kSettingsLockWait.count()};
+std::atomic<std::chrono::milliseconds::rep> g_nWatchRetryMs{kSettingsWatchRetry.count()};
 
 }  // namespace
 
@@ -66,6 +67,15 @@ std::chrono::milliseconds SettingsLockWait() {
 void SetSettingsLockWait(std::chrono::milliseconds bound) {
     g_nLockWaitMs.store(bound.count() > 0 ? bound.count() : kSettingsLockWait.count(),
                         std::memory_order_relaxed);
+}
+
+std::chrono::milliseconds SettingsWatchRetry() {
+    return std::chrono::milliseconds(g_nWatchRetryMs.load(std::memory_order_relaxed));
+}
+
+void SetSettingsWatchRetry(std::chrono::milliseconds interval) {
+    g_nWatchRetryMs.store(interval.count() > 0 ? interval.count() : kSettingsWatchRetry.count(),
+                          std::memory_order_relaxed);
 }
 
 }  // namespace varnelox::posix

@@ -66,6 +66,13 @@ std::chrono::milliseconds SettingsLockWait();
 // a bound of 0 or less puts the clients' 5 seconds back.
 void SetSettingsLockWait(std::chrono::milliseconds bound);
 
+// How often the change watch looks at the files while it cannot set its
+// watches: every second, unless a test set another pace (0 or less puts the
+// second back).
+constexpr std::chrono::milliseconds kSettingsWatchRetry{1000};
+std::chrono::milliseconds SettingsWatchRetry();
+void SetSettingsWatchRetry(std::chrono::milliseconds interval);
+
 }  // namespace varnelox::posix
 
 #endif  // VARNELOX_PLATFORM_POSIX_SYSTEM_CALLS_H

@@ -409,6 +409,118 @@ TEST_F(SettingsWatchTest, ASettingsDirectoryCreatedLaterIsWatchedFromThen) {
               VARNELOX_CHANGED_LANGUAGE);
 }
 
+// What happens to the way to the settings, and what the watch follows: each
+// case changes the path, then saves where the settings now are; the save is
+// seen, and a later write where they were before is not.
+TEST_F(SettingsWatchTest, TheWayToTheSettingsIsFollowedWhenItChanges) {
+    struct PathCase {
+        const char* lpszWhat;
+        // Makes the settings directory (given) and the settings file's link.
+        std::function<void(const fs::path& root)> setUp;
+        // Changes the way; gives where a later write must not count.
+        std::function<fs::path(const fs::path& root)> change;
+        fs::path settings;          // the settings directory, below root
+        const char* lpszSavedFile;  // where the save goes now, below root
+    };
+    const std::vector<PathCase> cases = {
+        {"a parent directory renamed away and made again",
+         [](const fs::path& root) { fs::create_directories(root / "parent" / "windows"); },
+         [](const fs::path& root) {
+             fs::rename(root / "parent", root / "parent.old");
+             fs::create_directories(root / "parent" / "windows");
+             return root / "parent.old" / "windows" / "BRIMOLAX.INI";
+         },
+         "parent/windows", "parent/windows/BRIMOLAX.INI"},
+        {"the settings directory's link replaced by a directory",
+         [](const fs::path& root) {
+             fs::create_directories(root / "real");
+             fs::create_directory_symlink(root / "real", root / "windows");
+         },
+         [](const fs::path& root) {
+             fs::remove(root / "windows");
+             fs::create_directories(root / "windows");
+             return root / "real" / "BRIMOLAX.INI";
+         },
+         "windows", "windows/BRIMOLAX.INI"},
+        {"a dangling settings-file link whose target appears",
+         [](const fs::path& root) {
+             fs::create_directories(root / "windows");
+             fs::create_symlink(root / "later" / "dir" / "keys.ini",
+                                root / "windows" / "BRIMOLAX.INI");
+         },
+         [](const fs::path& root) {
+             fs::create_directories(root / "later" / "dir");
+             return root / "later" / "other.ini";
+         },
+         "windows", "later/dir/keys.ini"},
+    };
+    m_lib.reset();
+    int nCase = 0;
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        const TempDir root;
+        c.setUp(root.Path());
+        const ScopedWindowsDir scope(root.Path() / c.settings);
+        const LibraryCopy lib(m_root.Path() / ("path-lib" + std::to_string(nCase++)));
+        const int fd = lib->VarneloxSettingsWatchFd();
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);
+        const fs::path before = c.change(root.Path());
+        // Whatever the change itself reports, a save after it is seen.
+        std::uint32_t dwAtChange = 0;
+        while (Readable(fd, 100)) dwAtChange |= lib->VarneloxSettingsChanges();
+        WriteFile(root.Path() / c.lpszSavedFile, "[Keys]\nPanLeft=CTRL+F1\n");
+        const Notice notice = WaitForChanges(*lib, fd, VARNELOX_CHANGED_PANZOOM);
+        EXPECT_EQ(notice.dwMask, VARNELOX_CHANGED_PANZOOM);
+        std::printf("%s: the change reports bits %u, the save after it bits %u\n", c.lpszWhat,
+                    dwAtChange, notice.dwMask);
+        while (Readable(fd, 100)) lib->VarneloxSettingsChanges();
+        WriteFile(before, "[Keys]\nPanLeft=CTRL+F2\n");
+        EXPECT_FALSE(Readable(fd, 200) && lib->VarneloxSettingsChanges() != 0)
+            << "a write where the settings were before counts";
+    }
+}
+
+// A child that the host forks gets watches of its own on the same
+// descriptor number: its first call reports every bit, and from then on both
+// the parent and the child hear of each save (neither takes the other's).
+TEST_F(SettingsWatchTest, AForkedChildHearsOfChangesWithoutTakingTheParents) {
+    const int fd = Lib().VarneloxSettingsWatchFd();
+    ASSERT_GE(fd, 0);
+    int ready[2], saved[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(saved), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int nWrong = 0;
+        nWrong |= Lib().VarneloxSettingsWatchFd() == fd ? 0 : 1;
+        nWrong |= Readable(fd, 1000) && Lib().VarneloxSettingsChanges() == kAllChanges ? 0 : 2;
+        nWrong |= Readable(fd, 0) ? 4 : 0;
+        if (write(ready[1], "r", 1) != 1) _exit(100);
+        char byte;
+        if (read(saved[0], &byte, 1) != 1) _exit(101);
+        nWrong |= WaitForChanges(Lib(), fd, VARNELOX_CHANGED_MODESWITCH).dwMask ==
+                          VARNELOX_CHANGED_MODESWITCH
+                      ? 0
+                      : 8;
+        _exit(nWrong);
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    WriteFile(File("SELDRIN.INI"), "[AssignableKeys]\nALT+F1=800x600\n");
+    ASSERT_EQ(write(saved[1], "s", 1), 1);
+    EXPECT_EQ(WaitForChanges(Lib(), fd, VARNELOX_CHANGED_MODESWITCH).dwMask,
+              VARNELOX_CHANGED_MODESWITCH);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another descriptor, 2: not every bit at first, "
+                                         "4: readable after, 8: the save was not heard";
+    for (int end : {ready[0], ready[1], saved[0], saved[1]}) close(end);
+}
+
 TEST_F(SettingsWatchTest, NoDescriptorIsLeftOpenWhenTheLibraryIsClosed) {
     m_lib.reset();
     const int nBefore = OpenDescriptorCount();

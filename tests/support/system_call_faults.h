@@ -18,12 +18,20 @@ namespace varnelox::testing {
 
 class SystemCallFaults {
   public:
-    // Which call fails: the nCall-th (from 1) of the entry numbered nEntry.
+    // Which call fails: the nCall-th (from 1) of the entry numbered nEntry,
+    // or with bOnwards every one from it on.
     struct Fault {
         int nEntry = -1;
         int nCall = 0;
         int nError = 0;
+        bool bOnwards = false;
     };
+    // The number of an entry by its name.
+    static int EntryNamed(const std::string& name) {
+        for (std::size_t i = 0; i < Entries().size(); ++i)
+            if (name == Entries()[i].lpszName) return static_cast<int>(i);
+        return -1;
+    }
 
     SystemCallFaults() {
         s_pActive = this;
@@ -38,7 +46,7 @@ class SystemCallFaults {
     SystemCallFaults& operator=(const SystemCallFaults&) = delete;
 
     // Starts counting afresh, with the fault to make (none by default).
-    void Arm(Fault fault = Fault{-1, 0, 0}) {
+    void Arm(Fault fault = Fault{-1, 0, 0, false}) {
         m_fault = fault;
         m_counts.assign(Entries().size(), 0);
         m_bHit = false;
@@ -63,7 +71,9 @@ class SystemCallFaults {
         if (self == nullptr || static_cast<std::size_t>(nEntry) >= self->m_counts.size())
             return false;
         const int nCall = ++self->m_counts[static_cast<std::size_t>(nEntry)];
-        if (nEntry != self->m_fault.nEntry || nCall != self->m_fault.nCall) return false;
+        const bool bFails =
+            nCall == self->m_fault.nCall || (self->m_fault.bOnwards && nCall > self->m_fault.nCall);
+        if (nEntry != self->m_fault.nEntry || !bFails) return false;
         self->m_bHit = true;
         errno = self->m_fault.nError;
         return true;
