@@ -184,6 +184,13 @@ VARNELOX_EXPORT int16_t VARNELOXAPI WRITESELDRINHOTKEYSET(const SELDRINHOTKEYSET
 #if !defined(_WIN32)
 /* ---- Host services of the Linux build ---------------------------------- */
 
+/* A guest in the host: the library starts no process, thread or signal
+ * handler of its own; a write that waits for another writer's lock waits in
+ * the calling thread and lets the other threads' calls through meanwhile; a
+ * child the host forks at any moment holds none of the parent's settings locks
+ * and can call every export; and no exception leaves an export or host
+ * service (each gives its "nothing" result instead). */
+
 /* Dialog items: a Linux dialog is the host toolkit's, so the host lends the
  * library the two item services it needs. */
 typedef struct tagVARNELOXDIALOGITEMS {
@@ -205,10 +212,15 @@ VARNELOX_EXPORT void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems);
  * one. The exports called inside pfnUpdate work as usual and read the file as
  * it is under the lock; calls into the library from other threads wait until
  * pfnUpdate returns. Re-entrant: pfnUpdate may call VarneloxUpdateSettings
- * again, for this file or another. The lock is waited for as long as a write
- * waits for it, a few seconds.
+ * again, for this file or another, and a write inside it of the same file
+ * under any name joins the hold. The lock is waited for in the calling thread,
+ * with the library's other calls let through meanwhile; all the waits of one
+ * call (this one with its callback's writes, or one export) last 5 seconds at
+ * most in all.
  * Returns 1 after pfnUpdate ran; 0 when the lock could not be had in that time
- * or an argument is NULL, and pfnUpdate did not run. */
+ * (VarneloxSettingsError says why) or an argument is NULL, and pfnUpdate did
+ * not run. An exception that leaves pfnUpdate is caught there: the hold ends
+ * and 0 is returned. */
 typedef void (*VARNELOXUPDATEPROC)(void* pUserData);
 VARNELOX_EXPORT int16_t VarneloxUpdateSettings(const char* lpszFile, VARNELOXUPDATEPROC pfnUpdate,
                                                void* pUserData);
@@ -226,9 +238,17 @@ VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
  * written, replaced by rename or removed in the settings directory, by any
  * program, this one included; a settings file that is a symbolic link is
  * watched where it leads. It is the same descriptor for the life of the
- * library, close-on-exec, and closed when the library is unloaded. A settings
- * directory that does not exist yet is waited for. -1 where the system cannot
- * watch (nothing is then left open; a later call tries again).
+ * library, close-on-exec, and closed when the library is unloaded (an epoll
+ * instance: the library keeps two more descriptors behind it). A settings
+ * directory that does not exist yet is waited for, and a directory on the way
+ * that is renamed away or replaced is followed. When the system will not set a
+ * watch (the user's inotify watches are used up), the descriptor becomes
+ * readable at once, VarneloxSettingsChanges gives every bit, and then once a
+ * second for a look at the files, until watches can be set again. In a child
+ * the host forks, the same descriptor number serves, with watches of the
+ * child's own; its first VarneloxSettingsChanges gives every bit. -1 where the
+ * system cannot watch at all (nothing is then left open; a later call tries
+ * again).
  *
  * The host polls the descriptor for reading in its own event loop (the
  * library starts no thread) and, when it is readable, calls
@@ -237,7 +257,8 @@ VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
  * VarneloxSettingsChanges never blocks. It takes what the descriptor
  * reported and gives the VARNELOX_CHANGED_ bits of what changed since its
  * last call, 0 when nothing did. Changes between two calls are coalesced and
- * none is lost. The descriptor can also become readable for the temporary and
+ * none is lost (a call that fails inside, as when memory runs out, gives every
+ * bit). The descriptor can also become readable for the temporary and
  * lock files that a save keeps beside the settings files; the call then gives
  * 0, and the save itself is reported when its file is in place. A bit says the
  * file changed: read the set (or the display names) again; its content may be
