@@ -66,13 +66,6 @@ long Disarm() {
     return t_nAllocations;
 }
 
-HOTKEYSET PanZoomSet(int16_t nFirstKey) {
-    HOTKEYSET set{};
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
-        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
-    return set;
-}
-
 // A host dialog field that allocates nothing: the host's own allocations
 // are not the library's.
 char g_szField[100];

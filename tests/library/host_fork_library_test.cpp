@@ -38,13 +38,6 @@ using Clock = std::chrono::steady_clock;
 // child kept would take the whole bound.
 constexpr auto kPromptly = 2500ms;
 
-HOTKEYSET PanZoomSet(int16_t nFirstKey) {
-    HOTKEYSET set{};
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
-        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
-    return set;
-}
-
 // The varnelox command, run as another program (its own process, started
 // with exec: it inherits nothing of this one's).
 int RunCommand(std::vector<std::string> args) {

@@ -42,13 +42,6 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-HOTKEYSET PanZoomSet(int16_t nFirstKey) {
-    HOTKEYSET set{};
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
-        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
-    return set;
-}
-
 class SettingsLockLibraryTest : public ::testing::Test {
   protected:
     SettingsLockLibraryTest() : m_scope(m_windows.Path()), m_library(m_libraryDir.Path()) {}

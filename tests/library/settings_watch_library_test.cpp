@@ -87,13 +87,6 @@ Notice WaitForChanges(const Exports& lib, int fd, std::uint32_t dwWanted,
     return notice;
 }
 
-HOTKEYSET PanZoomSet(int16_t nFirstKey) {
-    HOTKEYSET set{};
-    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
-        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
-    return set;
-}
-
 // A directory in memory where the system has one, so that a thousand saves,
 // each flushed to the disk, take milliseconds; else a temporary directory.
 class MemoryDir {

@@ -64,6 +64,15 @@ class LibraryCopy {
 // Path of the built shared library.
 std::string BuiltLibraryPath();
 
+// A pan-and-zoom set of six keys in a row from nFirstKey, each with CTRL+ALT:
+// sets that differ from one another and from the defaults, for saves.
+inline HOTKEYSET PanZoomSet(int16_t nFirstKey) {
+    HOTKEYSET set{};
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i)
+        set.ahk[i] = {static_cast<int16_t>(nFirstKey + i), HKMOD_CTRL | HKMOD_ALT};
+    return set;
+}
+
 }  // namespace varnelox::testing
 
 #endif
