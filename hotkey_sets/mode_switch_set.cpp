@@ -89,9 +89,14 @@ int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
 
     SECTIONENUMBLOCK* pBlock = AllocSectionEnumBlock(kModeSwitchFile, kModeSwitchSection);
     if (pBlock == nullptr) return 0;
+    // The block goes back to the local heap however the walk ends, also when
+    // memory runs out inside it.
+    struct BlockRelease {
+        SECTIONENUMBLOCK* pBlock;
+        ~BlockRelease() { FreeSectionEnumBlock(pBlock); }
+    } release{pBlock};
     ASSIGNABLEREADSTATE state{&set, 0, {}};
     EnumSectionKeys(pBlock, &ReadAssignableKey, &state);
-    FreeSectionEnumBlock(pBlock);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/language_modules.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -30,10 +31,10 @@ const LoadedModule* FindLoaded(ModuleHandle hModule) {
 ModuleHandle LoadLanguageModule(const std::string& path) {
     auto strings = langmodule::ResourceStrings::FromFile(path);
     if (!strings) return kErrorBadFormat;
-    auto* module = new LoadedModule{std::move(*strings), path};
+    auto module = std::make_unique<LoadedModule>(LoadedModule{std::move(*strings), path});
     std::lock_guard<std::mutex> guard(g_modulesLock);
-    g_liveModules.insert(module);
-    return reinterpret_cast<ModuleHandle>(module);
+    g_liveModules.insert(module.get());
+    return reinterpret_cast<ModuleHandle>(module.release());
 }
 
 void FreeLanguageModule(ModuleHandle hModule) {

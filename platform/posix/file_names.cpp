@@ -1,6 +1,5 @@
 #include "platform/posix/file_names.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "module/text.h"
+#include "platform/posix/settings_files.h"
 #include "platform/posix/system_calls.h"
 
 namespace varnelox::posix {
@@ -44,15 +44,13 @@ std::string Join(const std::string& directory, const std::string& name) {
 std::string FindEntryIgnoringCase(const std::string& directory, const std::string& name,
                                   int* pSystemCalls) {
     if (pSystemCalls != nullptr) ++*pSystemCalls;
-    DIR* dir = Sys().Opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return {};
+    DirectoryStream dir(directory);
     std::string best;
-    while (const dirent* entry = Sys().Readdir(dir)) {
-        const std::string_view candidate(entry->d_name);
+    while (const char* lpszEntry = dir.Next()) {
+        const std::string_view candidate(lpszEntry);
         if (text::EqualsFolded(candidate, name) && (best.empty() || candidate < best))
             best = std::string(candidate);
     }
-    Sys().Closedir(dir);
     return best;
 }
 

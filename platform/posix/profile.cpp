@@ -406,18 +406,16 @@ std::string WritersFilePath(const std::string& directory, const std::string& pat
 // its pattern (and of the fixed name that earlier writers used) that belong to
 // this user. Called under the file's lock, when no writer of it is at work.
 void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& stem) {
-    DIR* dir = Sys().Opendir(directory.c_str());
-    if (dir == nullptr) return;
     const std::string prefix = BaseNameOf(stem);
     std::vector<std::string> stale;
-    while (const dirent* entry = Sys().Readdir(dir)) {
-        const std::string_view name(entry->d_name);
+    DirectoryStream dir(directory);
+    while (const char* lpszEntry = dir.Next()) {
+        const std::string_view name(lpszEntry);
         const bool bOurs =
             name == prefix || (name.size() == prefix.size() + 1 + kTemporaryNameTail.size() &&
                                name.starts_with(prefix) && name[prefix.size()] == '.');
         if (bOurs) stale.emplace_back(name);
     }
-    Sys().Closedir(dir);
     for (const std::string& name : stale) {
         const std::string path = directory + "/" + name;
         struct stat info {};

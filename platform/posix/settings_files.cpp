@@ -40,6 +40,19 @@ int FileDescriptor::Close() {
     return result;
 }
 
+DirectoryStream::DirectoryStream(const std::string& path)
+    : m_pDirectory(Sys().Opendir(path.empty() ? "." : path.c_str())) {}
+
+DirectoryStream::~DirectoryStream() {
+    if (m_pDirectory != nullptr) Sys().Closedir(m_pDirectory);
+}
+
+const char* DirectoryStream::Next() {
+    if (m_pDirectory == nullptr) return nullptr;
+    const dirent* entry = Sys().Readdir(m_pDirectory);
+    return entry != nullptr ? entry->d_name : nullptr;
+}
+
 bool IsReadableSettingsFile(const struct stat& info) {
     return S_ISREG(info.st_mode) && info.st_size <= kSettingsFileSizeLimit;
 }

@@ -7,6 +7,7 @@
 #ifndef VARNELOX_PLATFORM_POSIX_SETTINGS_FILES_H
 #define VARNELOX_PLATFORM_POSIX_SETTINGS_FILES_H
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +34,21 @@ class FileDescriptor {
 
   private:
     int m_fd;
+};
+
+// Owns a directory stream (opendir) and closes it.
+class DirectoryStream {
+  public:
+    explicit DirectoryStream(const std::string& path);
+    ~DirectoryStream();
+    DirectoryStream(const DirectoryStream&) = delete;
+    DirectoryStream& operator=(const DirectoryStream&) = delete;
+    bool Valid() const { return m_pDirectory != nullptr; }
+    // The next entry's name, or null at the end.
+    const char* Next();
+
+  private:
+    DIR* m_pDirectory;
 };
 
 enum class ReadOutcome {

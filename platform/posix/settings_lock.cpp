@@ -108,6 +108,9 @@ class LockFileRegistry {
         if (found == m_files.end()) return;
         const int fd = found->fd;
         m_files.erase(found);
+        // Nothing is left on the heap while no lock file is open: a host may
+        // unload the library at any time.
+        if (m_files.empty()) std::vector<OpenLockFile>().swap(m_files);
         Sys().Close(fd);
     }
 
@@ -148,7 +151,7 @@ class LockFileRegistry {
     void ChildAfterFork() {
         new (&m_mutex) std::mutex;
         for (const OpenLockFile& file : m_files) Sys().Close(file.fd);
-        m_files.clear();
+        std::vector<OpenLockFile>().swap(m_files);
     }
 
   private:

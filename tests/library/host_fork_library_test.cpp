@@ -84,17 +84,22 @@ class HostForkTest : public ::testing::Test {
     LibraryCopy m_library;
 };
 
-// A host thread saves again and again while the host forks workers that do
-// not exec: no worker keeps the lock of a save that was under way at its
-// fork, so another program's write succeeds at once while the workers live.
+// A host thread takes the file's lock again and again (as a save does, with
+// the file left as it is, so that the other program's write reads back what it
+// wrote) while the host forks workers that do not exec: no worker keeps a lock
+// that was held at its fork, so another program's write succeeds at once
+// while the workers live.
 TEST_F(HostForkTest, WorkersForkedDuringSavesHoldNoLock) {
     constexpr int kWorkers = 20;
+    using UpdateFn = int16_t (*)(const char*, VARNELOXUPDATEPROC, void*);
+    auto* pfnUpdate = reinterpret_cast<UpdateFn>(m_library.Symbol("VarneloxUpdateSettings"));
+    ASSERT_NE(pfnUpdate, nullptr);
     std::atomic<bool> bSaving{true};
     std::atomic<int> nSaves{0}, nFailedSaves{0};
     std::thread saver([&] {
-        for (int i = 0; bSaving.load(); ++i) {
-            const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(8 + i % 2));
-            if (Lib().WRITEHOTKEYSET(&set) == 0) ++nFailedSaves;
+        while (bSaving.load()) {
+            const auto hold = [](void*) { std::this_thread::sleep_for(500us); };
+            if (pfnUpdate("BRIMOLAX.INI", hold, nullptr) == 0) ++nFailedSaves;
             ++nSaves;
         }
     });

@@ -166,6 +166,7 @@ TEST(ProfileCrash, ConcurrentWritersLoseNoUpdate) {
     auto writer = [](std::string prefix) {
         return [prefix] {
             for (int i = 0; i < kWritesEach; ++i) {
+                BeginExportCall();  // each write is a call of its own, as an export's is
                 const std::string key = prefix + std::to_string(i);
                 if (WritePrivateProfileString("Keys", key.c_str(), std::to_string(i).c_str(),
                                               "SELDRIN.INI") == 0)
@@ -195,6 +196,7 @@ TEST(ProfileCrash, ConcurrentUpdatesOfOneFileLoseNothing) {
     auto updater = [](std::string section) {
         return [section] {
             for (int i = 0; i < kUpdatesEach; ++i) {
+                BeginExportCall();
                 if (BeginProfileUpdate("SELDRIN.INI") == 0) return false;
                 for (int k = 0; k < kKeysPerUpdate; ++k)
                     WritePrivateProfileString(section.c_str(), ('k' + std::to_string(k)).c_str(),
