@@ -63,6 +63,7 @@ class ProfileUpdates {
             return 1;
         }
         ThreadOwned<Updates>::Get().push_back(ProfileUpdate{file, 1, false, {}});
+        ++t_nOpen;
         return 1;
     }
 
@@ -90,6 +91,7 @@ class ProfileUpdates {
         const ProfileUpdate finished = std::move(*update);
         Updates& updates = ThreadOwned<Updates>::Get();
         updates.erase(updates.begin() + (update - updates.data()));
+        --t_nOpen;
         ThreadOwned<Updates>::ReleaseIfEmpty();
         if (finished.failed) return 0;
         return store(finished) ? 1 : 0;
@@ -99,6 +101,8 @@ class ProfileUpdates {
     // still open were left by a call that failed half way (memory ran out),
     // and must not take in this call's writes.
     static void DropAll() {
+        if (t_nOpen == 0) return;  // the usual case, without a look at the map
+        t_nOpen = 0;
         if (ThreadOwned<Updates>::IfAny() == nullptr) return;
         ThreadOwned<Updates>::Get().clear();
         ThreadOwned<Updates>::ReleaseIfEmpty();
@@ -111,6 +115,10 @@ class ProfileUpdates {
 
   private:
     using Updates = std::vector<ProfileUpdate>;
+
+    // How many updates the calling thread has open (a trivially destructible
+    // thread_local: see thread_owned.h).
+    static inline thread_local int t_nOpen = 0;
 };
 
 }  // namespace varnelox::platform

@@ -188,7 +188,7 @@ bool PlanDirectory(const std::string& path, const Watch& final, Plan& plan, std:
             Sys().Stat(prefix.c_str(), &parent);
             plan.watches.push_back(Watch{prefix, kAwaitingMask, Role::kAwaiting, -1, component,
                                          parent.st_dev, parent.st_ino});
-            *pRoute += "?" + next;
+            pRoute->append(1, '?').append(next);
             return false;
         }
         if (S_ISLNK(link.st_mode) || !bLast)
@@ -201,7 +201,8 @@ bool PlanDirectory(const std::string& path, const Watch& final, Plan& plan, std:
             watch.inode = info.st_ino;
             plan.watches.push_back(std::move(watch));
         }
-        *pRoute += "/" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+        pRoute->append(1, '/').append(std::to_string(info.st_dev)).append(1, ':');
+        pRoute->append(std::to_string(info.st_ino));
         prefix = next;
         begin = end + 1;
     }
@@ -221,7 +222,7 @@ void PlanLinks(const std::string& path, int nFile, Plan& plan) {
         const std::string target(text, static_cast<std::size_t>(length));
         current = target.front() == '/' ? target : Join(ParentOf(current), target);
         std::string& route = plan.routes[static_cast<std::size_t>(nFile)];
-        route += " -> " + current;
+        route.append(" -> ").append(current);
         PlanDirectory(ParentOf(current),
                       Watch{{}, kDirectoryMask, Role::kLinkDirectory, nFile, BaseNameOf(current)},
                       plan, &route);

@@ -300,8 +300,8 @@ TEST_F(AllocationFailureTest, EveryFailedAllocationOfEveryExportLeavesTheHostAnd
         const long nAllocations = Disarm();
         ASSERT_TRUE(c.check(true));
         for (long n = 1; n <= nAllocations; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(nAllocations) +
-                         " fails");
+            SCOPED_TRACE(std::string("allocation ") + std::to_string(n) + " of " +
+                         std::to_string(nAllocations) + " fails");
             Prepare();
             Arm(n);
             c.call();

@@ -454,7 +454,7 @@ TEST_F(SettingsWatchTest, TheWayToTheSettingsIsFollowedWhenItChanges) {
         const TempDir root;
         c.setUp(root.Path());
         const ScopedWindowsDir scope(root.Path() / c.settings);
-        const LibraryCopy lib(m_root.Path() / ("path-lib" + std::to_string(nCase++)));
+        const LibraryCopy lib(m_root.Path() / (std::string("path-lib") + std::to_string(nCase++)));
         const int fd = lib->VarneloxSettingsWatchFd();
         ASSERT_GE(fd, 0);
         EXPECT_EQ(lib->VarneloxSettingsChanges(), 0u);

@@ -93,11 +93,11 @@ class KernelLinkGuardOff {
     KernelLinkGuardOff() {
         m_old = ReadFile(kSetting);
         if (m_old.empty()) {
-            m_why = "cannot read " + std::string(kSetting);
+            m_why = std::string("cannot read ") + kSetting;
             return;
         }
         WriteFile(kSetting, "0\n");
-        if (ReadFile(kSetting) != "0\n") m_why = "cannot set " + std::string(kSetting) + " to 0";
+        if (ReadFile(kSetting) != "0\n") m_why = std::string("cannot set ") + kSetting + " to 0";
     }
     ~KernelLinkGuardOff() {
         if (!m_old.empty()) WriteFile(kSetting, m_old);

@@ -102,7 +102,7 @@ int UpdateSettingsFile(const char* lpszFile, const std::function<int()>& change)
         self.nExitCode = self.change();
     };
     if (VarneloxUpdateSettings(lpszFile, run, &update) == 0)
-        return Fail("could not write " + PathText(SettingsFilePath(lpszFile)) + ": " +
+        return Fail(std::string("could not write ") + PathText(SettingsFilePath(lpszFile)) + ": " +
                     SettingsFailureText(VarneloxSettingsError()));
     return update.nExitCode;
 }
