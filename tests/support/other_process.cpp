@@ -80,6 +80,11 @@ LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {
         }
         (void)!write(ready[1], &result, 1);
         if (result != 'y') _exit(1);
+        // Only its owner ends it (SIGKILL): no signal meant for the test's
+        // process group, or any other that can be ignored, lets go of the lock.
+        setpgid(0, 0);
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+            if (nSignal != SIGKILL && nSignal != SIGSTOP) signal(nSignal, SIG_IGN);
         for (;;) pause();
     }
     close(ready[1]);
