@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -512,6 +514,103 @@ TEST_F(SettingsWatchTest, AForkedChildHearsOfChangesWithoutTakingTheParents) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another descriptor, 2: not every bit at first, "
                                          "4: readable after, 8: the save was not heard";
     for (int end : {ready[0], ready[1], saved[0], saved[1]}) close(end);
+}
+
+// The user's inotify watches, made scarce for real: in a user namespace of
+// its own (where the limit is that namespace's alone, so nothing else on the
+// machine is touched), a child process sets max_inotify_watches. With none
+// left from the start, with watches back, and with none left again when the
+// settings directory is renamed away and made anew, every save is still
+// reported. Gives "" or why the system does not allow it.
+std::string LimitWatchesInOwnNamespace() {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER) != 0)
+        return std::string("no user namespace of its own: ") + std::strerror(errno);
+    // The same user inside as outside.
+    const auto put = [](const char* lpszFile, const std::string& text) {
+        const int fd = open(lpszFile, O_WRONLY | O_CLOEXEC);
+        const bool bDone = fd >= 0 && write(fd, text.data(), text.size()) ==
+                                          static_cast<ssize_t>(text.size());
+        if (fd >= 0) close(fd);
+        return bDone;
+    };
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+        return "the user namespace's ids cannot be mapped";
+    if (!put("/proc/sys/user/max_inotify_watches", "0"))
+        return "max_inotify_watches cannot be set in a user namespace";
+    return {};
+}
+
+bool SetWatchLimit(long nWatches) {
+    const int fd = open("/proc/sys/user/max_inotify_watches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string text = std::to_string(nWatches);
+    const bool bDone = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return bDone;
+}
+
+TEST_F(SettingsWatchTest, WithTheUsersWatchesUsedUpNoSaveIsMissed) {
+    int why[2];
+    ASSERT_EQ(pipe(why), 0);
+    // Each phase's failure is a bit of the child's exit status.
+    const int nStatus = RunInOtherProcess([&] {
+        close(why[0]);
+        if (const std::string reason = LimitWatchesInOwnNamespace(); !reason.empty()) {
+            (void)!write(why[1], reason.data(), reason.size());
+            _exit(0);
+        }
+        close(why[1]);
+        int nWrong = 0;
+        const auto save = [&](int16_t nKey) {
+            const HOTKEYSET set = PanZoomSet(nKey);
+            return Lib().WRITEHOTKEYSET(&set) != 0;
+        };
+        // None left from the start: readable at once, with every bit; each
+        // save seen at the next look (every second).
+        const int fd = Lib().VarneloxSettingsWatchFd();
+        if (fd < 0) _exit(1);
+        nWrong |= WaitForChanges(Lib(), fd, kAllChanges).dwMask == kAllChanges ? 0 : 2;
+        nWrong |= save(8) && WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM).dwMask ==
+                                 VARNELOX_CHANGED_PANZOOM
+                      ? 0
+                      : 4;
+        // Watches to be had again: from the next look on, a save is seen at once.
+        if (!SetWatchLimit(100000)) _exit(64);
+        WaitForChanges(Lib(), fd, kAllChanges, 1500);  // the look; nothing changes
+        const std::int64_t nSaveStart = MonotonicNs();
+        const bool bSaved = save(9);
+        const Notice prompt = WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM);
+        nWrong |= bSaved && prompt.dwMask == VARNELOX_CHANGED_PANZOOM &&
+                          prompt.nSeenNs - nSaveStart < kNoticeLimitNs
+                      ? 0
+                      : 8;
+        // None left again when the directory is renamed away and made anew:
+        // every bit at once, and saves in the new directory are still seen.
+        if (!SetWatchLimit(0)) _exit(64);
+        fs::rename(m_windows, m_root.Path() / "windows.old");
+        fs::create_directories(m_windows);
+        nWrong |= WaitForChanges(Lib(), fd, kAllChanges).dwMask == kAllChanges ? 0 : 16;
+        nWrong |= save(10) && WaitForChanges(Lib(), fd, VARNELOX_CHANGED_PANZOOM).dwMask ==
+                                  VARNELOX_CHANGED_PANZOOM
+                      ? 0
+                      : 32;
+        _exit(nWrong);
+    });
+    close(why[1]);
+    char szWhy[256] = {};
+    if (read(why[0], szWhy, sizeof szWhy - 1) > 0) {
+        close(why[0]);
+        GTEST_SKIP() << szWhy;
+    }
+    close(why[0]);
+    EXPECT_EQ(nStatus, 0) << "1: no descriptor, 2: not every bit when deaf from the start, "
+                             "4: a save missed while deaf, 8: watches did not take over, "
+                             "16: not every bit when re-arming failed, 32: a save missed then, "
+                             "64: the limit could not be changed";
 }
 
 TEST_F(SettingsWatchTest, NoDescriptorIsLeftOpenWhenTheLibraryIsClosed) {
