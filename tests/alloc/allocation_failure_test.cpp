@@ -140,6 +140,15 @@ TEST_F(AllocationFailureTest, EveryFailedAllocationOfEveryExportLeavesTheHostAnd
     m_panZoomBytes = ReadFile(File("BRIMOLAX.INI"));
     m_modeSwitchBytes = ReadFile(File("SELDRIN.INI"));
     Prepare();
+    const std::string oldSuiteBytes = ReadFile(File("GORVANE.INI"));
+    ASSERT_NE(lib.VarneloxWriteLanguageSetting("English", "elsewhere"), 0);
+    const std::string newSuiteBytes = ReadFile(File("GORVANE.INI"));
+    Prepare();
+    char szPanLeft[HOTKEYTEXT_BUFSIZE];
+    ASSERT_GT(lib.VarneloxGetSettingsValue("BRIMOLAX.INI", "Keys", "PanLeft", szPanLeft,
+                                           sizeof szPanLeft),
+              0);
+    const std::string panLeftText = szPanLeft;
     const HOTKEY hotkey = {0, HKMOD_CTRL | HKMOD_ALT};
     char szExpected[HOTKEYTEXT_BUFSIZE];
     const std::string displayText = lib.HOTKEYTOSTRING(&hotkey, HKNAMES_DISPLAY, szExpected);
@@ -275,6 +284,24 @@ TEST_F(AllocationFailureTest, EveryFailedAllocationOfEveryExportLeavesTheHostAnd
              return PanZoomFileWhole() && (nHeld != 0 && update.nWritten != 0) == bStored &&
                     (bStored || !bUsualOnly);
          }},
+        {"VarneloxGetSettingsValue",
+         [&] {
+             std::snprintf(szText, sizeof szText, "junk");
+             nResult = lib.VarneloxGetSettingsValue("BRIMOLAX.INI", "Keys", "PanLeft", szText,
+                                                    sizeof szText);
+         },
+         [&](bool bUsualOnly) {
+             return (nResult > 0 && szText == panLeftText) ||
+                    (!bUsualOnly && nResult == -1 && !*szText);
+         }},
+        {"VarneloxWriteLanguageSetting",
+         [&] { nResult = lib.VarneloxWriteLanguageSetting("English", "elsewhere"); },
+         [&](bool bUsualOnly) {
+             const std::string bytes = ReadFile(File("GORVANE.INI"));
+             const bool bStored = bytes == newSuiteBytes;
+             return (bStored || bytes == oldSuiteBytes) && (nResult != 0) == bStored &&
+                    (bStored || !bUsualOnly);
+         }},
         {"VarneloxSettingsWatchFd and VarneloxSettingsChanges",
          [&] {
              fd = lib.VarneloxSettingsWatchFd();
@@ -287,7 +314,7 @@ TEST_F(AllocationFailureTest, EveryFailedAllocationOfEveryExportLeavesTheHostAnd
          },
          [&](bool bUsualOnly) {
              const bool bUsual = bReadable && (changes & VARNELOX_CHANGED_MODESWITCH) != 0;
-             return bUsual || (!bUsualOnly && (fd == -1 || changes == 7u || changes == 0u));
+             return bUsual || (!bUsualOnly && (fd == -1 || changes == 7u));
          }},
     };
 
