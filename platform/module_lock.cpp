@@ -16,6 +16,19 @@ void ModuleLock::Lock() {
     m_nDepth = 1;
 }
 
+bool ModuleLock::TryLock() {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock guard(m_mutex);
+    if (m_owner == self) {
+        ++m_nDepth;
+        return true;
+    }
+    if (m_nDepth != 0) return false;
+    m_owner = self;
+    m_nDepth = 1;
+    return true;
+}
+
 void ModuleLock::Unlock() {
     std::unique_lock guard(m_mutex);
     if (m_owner != std::this_thread::get_id() || m_nDepth == 0) return;

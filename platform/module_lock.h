@@ -20,6 +20,9 @@ class ModuleLock {
     ModuleLock& operator=(const ModuleLock&) = delete;
 
     void Lock();
+    // Takes the lock when it is free or the calling thread's already; false,
+    // without waiting, while another thread holds it.
+    bool TryLock();
     void Unlock();
 
     // Runs wait with every level of the calling thread's hold let go (none

@@ -28,9 +28,15 @@ void EnsureLoaded(platform::ModuleHandle hInstance) {
     LibMain(hInstance, 0, platform::kLocalHeapSize, "");
 }
 
-void RunExitRoutine() {
-    const ModuleLockHold hold;
-    Wep(0);
+void RunExitRoutine() noexcept {
+    try {
+        if (!platform::TheModuleLock().TryLock()) return;
+        struct Release {
+            ~Release() { platform::TheModuleLock().Unlock(); }
+        } release;
+        Wep(0);
+    } catch (...) {
+    }
 }
 
 ExportCall::ExportCall() {

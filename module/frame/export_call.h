@@ -38,8 +38,12 @@ auto Guarded(Body&& body, Failed&& failed) noexcept -> decltype(failed()) {
 // where there is one.
 void EnsureLoaded(platform::ModuleHandle hInstance);
 
-// Runs the exit routine at unload, under the module lock.
-void RunExitRoutine();
+// Runs the exit routine at unload, under the module lock, when no other
+// thread's call holds it; else does nothing. No call may be running when the
+// library is unloaded, and at the end of the process a thread that is still
+// inside a call (in a host's callback, say) must not keep it from ending: the
+// system frees the resource module then. Throws nothing.
+void RunExitRoutine() noexcept;
 
 }  // namespace varnelox
 

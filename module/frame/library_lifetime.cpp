@@ -4,9 +4,12 @@
 #include "platform/posix/settings_watch.h"
 
 namespace {
-__attribute__((destructor)) void RunExitRoutineAtUnload() {
+__attribute__((destructor)) void RunExitRoutineAtUnload() noexcept {
     varnelox::RunExitRoutine();
     // A host that unloads the library keeps no descriptor of it.
-    varnelox::posix::CloseSettingsWatch();
+    try {
+        varnelox::posix::CloseSettingsWatch();
+    } catch (...) {
+    }
 }
 }  // namespace

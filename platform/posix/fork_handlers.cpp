@@ -18,7 +18,7 @@ namespace varnelox::posix {
 
 namespace {
 
-void Prepare() {
+void Prepare() noexcept {
     platform::TheModuleLock().PrepareFork();
     PrepareForkOfSettingsLocks();
     PrepareForkOfProfileService();
@@ -27,7 +27,7 @@ void Prepare() {
     platform::PrepareForkOfLanguageModules();
 }
 
-void Parent() {
+void Parent() noexcept {
     platform::ParentAfterForkOfLanguageModules();
     ParentAfterForkOfDialogItems();
     ParentAfterForkOfSettingsWatch();
@@ -36,7 +36,7 @@ void Parent() {
     platform::TheModuleLock().ParentAfterFork();
 }
 
-void Child() {
+void Child() noexcept {
     platform::ChildAfterForkOfLanguageModules();
     ChildAfterForkOfDialogItems();
     ChildAfterForkOfSettingsWatch();
@@ -45,7 +45,7 @@ void Child() {
     platform::TheModuleLock().ChildAfterFork();
 }
 
-__attribute__((constructor)) void RegisterForkHandlers() {
+__attribute__((constructor)) void RegisterForkHandlers() noexcept {
     pthread_atfork(&Prepare, &Parent, &Child);
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -190,6 +191,37 @@ TEST_F(HostForkTest, AChildForkedInsideTheUpdateCallbackCallsEveryExport) {
     ASSERT_TRUE(status.has_value()) << "the child hung";
     ASSERT_TRUE(WIFEXITED(*status)) << "the child died";
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// A host that ends (exit, which runs the library's unload routine) while
+// another of its threads is inside a call, in the update callback: it ends at
+// once, instead of waiting for that call for ever.
+TEST_F(HostForkTest, AHostEndsWhileAnotherThreadIsInsideACall) {
+    using UpdateFn = int16_t (*)(const char*, VARNELOXUPDATEPROC, void*);
+    auto* pfnUpdate = reinterpret_cast<UpdateFn>(m_library.Symbol("VarneloxUpdateSettings"));
+    ASSERT_NE(pfnUpdate, nullptr);
+    std::fflush(nullptr);
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        static int s_inside[2];
+        if (pipe(s_inside) != 0) _exit(90);
+        std::thread([pfnUpdate] {
+            pfnUpdate(
+                "BRIMOLAX.INI",
+                [](void*) {
+                    (void)!write(s_inside[1], "i", 1);
+                    for (;;) pause();  // never returns
+                },
+                nullptr);
+        }).detach();
+        char byte;
+        if (read(s_inside[0], &byte, 1) != 1) _exit(91);
+        std::exit(0);
+    }
+    const std::optional<int> status = StatusWithin(host, 3s);
+    ASSERT_TRUE(status.has_value()) << "the host did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 // A host whose writes meet a lock that a busy writer keeps taking, with a

@@ -530,8 +530,8 @@ std::string LimitWatchesInOwnNamespace() {
     // The same user inside as outside.
     const auto put = [](const char* lpszFile, const std::string& text) {
         const int fd = open(lpszFile, O_WRONLY | O_CLOEXEC);
-        const bool bDone = fd >= 0 && write(fd, text.data(), text.size()) ==
-                                          static_cast<ssize_t>(text.size());
+        const bool bDone =
+            fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         if (fd >= 0) close(fd);
         return bDone;
     };
