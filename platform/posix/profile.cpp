@@ -95,6 +95,22 @@ bool CountedStat(const std::string& path, struct stat* pInfo) {
     return Sys().Stat(path.c_str(), pInfo) == 0;
 }
 
+// The status of what a settings file's name leads to, its links followed by
+// the link rule (errno ELOOP for one the rule refuses), so that a refused
+// link gives the same reason whatever the kernel's own link guard says. One
+// check; more system calls only for a link.
+bool CountedLookup(const std::string& path, struct stat* pInfo) {
+    g_fileChecks.fetch_add(1, std::memory_order_relaxed);
+    if (Sys().Lstat(path.c_str(), pInfo) != 0) return false;
+    if (!S_ISLNK(pInfo->st_mode)) return true;
+    std::string target;
+    if (const int nError = FollowSettingsLinks(path, &target); nError != 0) {
+        errno = nError;
+        return false;
+    }
+    return Sys().Stat(target.c_str(), pInfo) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Reading whole files
 
@@ -210,7 +226,7 @@ class ProfileCache {
     static bool CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
         file.checkedInCall = call;
         struct stat info {};
-        if (!CountedStat(path, &info)) {
+        if (!CountedLookup(path, &info)) {
             file = FileEntry{false, {}, nullptr, nullptr, call, errno == ENOENT ? 0 : errno};
             return false;
         }

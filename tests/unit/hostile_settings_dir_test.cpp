@@ -85,33 +85,12 @@ struct LinkCase {
     bool bFollowed;
 };
 
-// The kernel's own guard for links in sticky directories, which the test
-// turns off for its life where it may (as root), so that the library's rule
-// shows on its own; empty when it could not.
-class KernelLinkGuardOff {
-  public:
-    KernelLinkGuardOff() {
-        m_old = ReadFile(kSetting);
-        if (m_old.empty()) {
-            m_why = std::string("cannot read ") + kSetting;
-            return;
-        }
-        WriteFile(kSetting, "0\n");
-        if (ReadFile(kSetting) != "0\n") m_why = std::string("cannot set ") + kSetting + " to 0";
-    }
-    ~KernelLinkGuardOff() {
-        if (!m_old.empty()) WriteFile(kSetting, m_old);
-    }
-    const std::string& Why() const { return m_why; }
-
-  private:
-    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
-    std::string m_old, m_why;
-};
-
 // Reads and writes alike: a link is followed only by the rule the kernel
-// applies in sticky directories; a read through a refused link gives the
-// defaults, and both say ELOOP.
+// applies in sticky directories, whatever the kernel's own guard
+// (fs.protected_symlinks, a setting of the whole machine, left as it is)
+// says; a read through a refused link gives the defaults, and both say ELOOP.
+// In a shared directory without the sticky bit the kernel never guards: there
+// the rule shows on its own.
 TEST_F(HostileSettingsDir, LinksAreFollowedOnlyByTheStickyDirectoryRule) {
     const LinkCase cases[] = {
         {"own link, private directory", 0755, false, true},
@@ -122,9 +101,6 @@ TEST_F(HostileSettingsDir, LinksAreFollowedOnlyByTheStickyDirectoryRule) {
         {"another user's link, private directory", 0755, true, false},
     };
     const std::string whyNot = WhyNoOtherUser();
-    const KernelLinkGuardOff guardOff;
-    if (!guardOff.Why().empty())
-        std::printf("the kernel's link guard stays as it is: %s\n", guardOff.Why().c_str());
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.lpszName);
         if (c.bLinkOfOtherUser && !whyNot.empty()) {
