@@ -28,6 +28,11 @@ platform::ModuleHandle GetResourceModule(platform::ModuleHandle hInstance);
 // was.
 int16_t WriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir);
 
+// Whether a language's name can be a section name of the suite's settings
+// file (null names the default language, which can): it must not be empty,
+// nor start with ";" or "[", nor hold "]", CR or LF.
+bool IsStorableLanguageName(const char* lpszLanguage);
+
 // The current "ResourceDir" setting of the current language.
 void ReadResourceDir(char* lpszResourceDir /* kPathBufferSize bytes */);
 

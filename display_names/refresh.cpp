@@ -110,13 +110,18 @@ void ReadResourceDir(char* lpszResourceDir) {
     ReadResourceDirFrom(szSuiteIni, lpszResourceDir);
 }
 
+bool IsStorableLanguageName(const char* lpszLanguage) {
+    // A section name ends at "]" and a line at CR or LF.
+    const char* lpszSection = lpszLanguage != nullptr ? lpszLanguage : kDefaultLanguage;
+    return *lpszSection != '\0' && *lpszSection != ';' && *lpszSection != '[' &&
+           std::strpbrk(lpszSection, "]\r\n") == nullptr;
+}
+
 int16_t WriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir) {
     const platform::Services& api = platform::Api();
     const char* lpszSection = lpszLanguage != nullptr ? lpszLanguage : kDefaultLanguage;
-    // A section name ends at "]" and a line at CR or LF; the service checks
-    // keys and values, the section name is checked here.
-    if (*lpszSection == '\0' || *lpszSection == ';' || *lpszSection == '[' ||
-        std::strpbrk(lpszSection, "]\r\n") != nullptr) {
+    // The service checks keys and values; the section name is checked here.
+    if (!IsStorableLanguageName(lpszLanguage)) {
         errno = EINVAL;
         return 0;
     }

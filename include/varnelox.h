@@ -211,9 +211,10 @@ VARNELOX_EXPORT void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems);
  * exports inside pfnUpdate loses no other writer's change, and is not lost by
  * one. The exports called inside pfnUpdate work as usual and read the file as
  * it is under the lock; calls into the library from other threads wait until
- * pfnUpdate returns. Re-entrant: pfnUpdate may call VarneloxUpdateSettings
- * again, for this file or another, and a write inside it of the same file
- * under any name joins the hold. The lock is waited for in the calling thread,
+ * pfnUpdate returns (they go on meanwhile only while a write inside it waits
+ * for the lock of another file). Re-entrant: pfnUpdate may call
+ * VarneloxUpdateSettings again, for this file or another, and a write inside
+ * it of the same file under any name joins the hold. The lock is waited for in the calling thread,
  * with the library's other calls let through meanwhile; all the waits of one
  * call (this one with its callback's writes, or one export) last 5 seconds at
  * most in all.
@@ -277,7 +278,8 @@ VARNELOX_EXPORT uint32_t VarneloxSettingsChanges(void);
  * and sections of the file stay as they are. A language name that cannot be
  * a section name (empty, with "]", CR or LF, or starting with ";" or "[") and
  * a value with CR or LF are refused. Returns 1 when the file holds both;
- * 0 when nothing was written (errno says why), and the file is as it was. */
+ * 0 when nothing was written (VarneloxSettingsError says why), and the file
+ * is as it was. */
 VARNELOX_EXPORT int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage,
                                                      const char* lpszResourceDir);
 

@@ -4,6 +4,7 @@
 // settings files change, and why a settings read or write failed. No
 // exception leaves them either.
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "display_names/display_names.h"
@@ -46,7 +47,8 @@ void VarneloxSetDialogItems(const VARNELOXDIALOGITEMS* pItems) {
 int16_t VarneloxUpdateSettings(const char* lpszFile, VARNELOXUPDATEPROC pfnUpdate,
                                void* pUserData) {
     // The export call stays open while pfnUpdate runs: the exports it calls
-    // are inner calls of this one, and other threads wait.
+    // are inner calls of this one, and other threads wait (except while one
+    // of them waits for another file's lock).
     return Guarded(
         [&]() -> int16_t {
             if (pfnUpdate == nullptr) return 0;
@@ -107,8 +109,17 @@ int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection, 
 }
 
 int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir) {
-    return Guarded([&] { return varnelox::WriteLanguageSetting(lpszLanguage, lpszResourceDir); },
-                   [] { return int16_t{0}; });
+    return Guarded(
+        [&]() -> int16_t {
+            // Refused before any write: the reason is recorded all the same.
+            if (!varnelox::IsStorableLanguageName(lpszLanguage)) {
+                varnelox::posix::RecordSettingsError(EINVAL);
+                errno = EINVAL;
+                return 0;
+            }
+            return varnelox::WriteLanguageSetting(lpszLanguage, lpszResourceDir);
+        },
+        [] { return int16_t{0}; });
 }
 
 }  // extern "C"

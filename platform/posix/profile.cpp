@@ -618,6 +618,10 @@ int LastSettingsError() {
     return t_nSettingsError;
 }
 
+void RecordSettingsError(int nError) {
+    Failed(nError);
+}
+
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
     if (lpszBuffer == nullptr || nSize == 0) return 0;
     const std::string directory = WindowsDirectoryPath();

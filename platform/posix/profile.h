@@ -45,6 +45,9 @@ void BeginExportCall();
 // file's place (or a value it cannot store), and else the system's reason
 // (ENOTDIR, EACCES, EROFS, ENOSPC, EIO...).
 int LastSettingsError();
+// Records the reason of a settings write that was refused before it reached
+// the service (a name that the file cannot hold, say).
+void RecordSettingsError(int nError);
 
 // Around the host's fork: the cache and the open updates are held still
 // before it; in the child, only the forking thread's updates remain.

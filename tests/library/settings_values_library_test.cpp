@@ -62,8 +62,12 @@ TEST_F(SettingsValuesTest, TheLanguageSettingIsWrittenAsOneChangeAndKeepsTheRest
         errno = 0;
         EXPECT_EQ(m_library->VarneloxWriteLanguageSetting(lpszBad, "DE"), 0) << lpszBad;
         EXPECT_EQ(errno, EINVAL) << lpszBad;
+        EXPECT_EQ(m_library->VarneloxSettingsError(), EINVAL) << lpszBad;
+        // A success in between: the reason is this refusal's, not a stale one.
+        ASSERT_EQ(m_library->VarneloxWriteLanguageSetting(nullptr, nullptr), 1);
     }
     EXPECT_EQ(m_library->VarneloxWriteLanguageSetting("Deutsch", "DE\r\n[Evil]"), 0);
+    EXPECT_EQ(m_library->VarneloxSettingsError(), EINVAL);
     EXPECT_EQ(ReadFile(m_windowsDir / "GORVANE.INI"),
               "; suite\n[Other]\nKey=1\n[Languages]\n[Deutsch]\nResourceDir=DE\n");
 }
