@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,14 +123,20 @@ TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOt
 }
 
 // Against a process that saves sets in a tight loop, each of this process's
-// saves gets its turn: all succeed, after a wait of a few of the busy
-// writer's saves. Prints the figures.
+// saves gets its turn: all succeed, and the busy writer, which keeps coming
+// back for the lock, cannot overtake a waiting save more than once or twice
+// (the save it is making, and one it began before). Prints the figures.
 TEST_F(SettingsLockLibraryTest, AWriterGetsItsTurnAgainstABusyWriter) {
     constexpr int kSaves = 100;
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     int stop[2];
     ASSERT_EQ(pipe(stop), 0);
+    // The busy writer's saves so far, counted where both processes see them.
+    void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* pBusySaves = new (shared) std::atomic<int>(0);
     std::fflush(nullptr);
     const pid_t busy = fork();
     ASSERT_GE(busy, 0);
@@ -144,6 +152,7 @@ TEST_F(SettingsLockLibraryTest, AWriterGetsItsTurnAgainstABusyWriter) {
             const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(8 + i % 2));
             const auto saveStart = Clock::now();
             if (other->WRITEHOTKEYSET(&set) == 0) _exit(1);
+            ++*pBusySaves;
             times.push_back(Milliseconds(Clock::now() - saveStart));
         }
         std::sort(times.begin(), times.end());
@@ -153,12 +162,15 @@ TEST_F(SettingsLockLibraryTest, AWriterGetsItsTurnAgainstABusyWriter) {
     close(stop[0]);
     std::this_thread::sleep_for(50ms);  // the busy writer is at work
     std::vector<double> waits;
+    std::vector<int> overtaken;  // the busy writer's saves during each of ours
     int nFailed = 0;
     for (int i = 0; i < kSaves; ++i) {
         const HOTKEYSET set = PanZoomSet(static_cast<int16_t>(30 + i % 2));
+        const int nBusyBefore = pBusySaves->load();
         const auto saveStart = Clock::now();
         if (Lib().WRITEHOTKEYSET(&set) == 0) ++nFailed;
         waits.push_back(Milliseconds(Clock::now() - saveStart));
+        overtaken.push_back(pBusySaves->load() - nBusyBefore);
     }
     close(stop[1]);
     double busyMedian = 0;
@@ -169,14 +181,19 @@ TEST_F(SettingsLockLibraryTest, AWriterGetsItsTurnAgainstABusyWriter) {
     close(report[0]);
     close(report[1]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a busy writer's save failed";
+    munmap(shared, sizeof(std::atomic<int>));
     std::sort(waits.begin(), waits.end());
+    std::sort(overtaken.begin(), overtaken.end());
     std::printf(
         "%d saves against a busy writer (its saves: median %.2f ms): %d failed; "
-        "median %.2f ms, worst %.2f ms\n",
-        kSaves, busyMedian, nFailed, waits[waits.size() / 2], waits.back());
+        "median %.2f ms, worst %.2f ms; busy saves during one: median %d, most %d\n",
+        kSaves, busyMedian, nFailed, waits[waits.size() / 2], waits.back(),
+        overtaken[overtaken.size() / 2], overtaken.back());
     RecordProperty("MedianWaitMs", std::to_string(waits[waits.size() / 2]));
     RecordProperty("WorstWaitMs", std::to_string(waits.back()));
     EXPECT_EQ(nFailed, 0);
+    // Room for a save of ours that the system held back before it could queue.
+    EXPECT_LE(overtaken.back(), 6) << "the busy writer overtook a waiting save";
 }
 
 using UpdateSettingsFn = int16_t (*)(const char*, VARNELOXUPDATEPROC, void*);
