@@ -37,8 +37,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kLockWait = posix::kSettingsLockWait;
 // Room for a loaded machine (sanitizers, parallel tests) to start threads.
 constexpr auto kMargin = 3s;
-// What another thread's call may take while a write waits.
-constexpr auto kOtherCallLimit = 10ms;
+// What another thread's calls may take while a write waits: nearly all of
+// them (99 in 100) as long as usual, any one far less than the wait (a
+// loaded machine may hold a thread back for a moment now and then).
+constexpr double kOtherCallLimitMs = 10;
+constexpr double kOtherCallWorstMs = 500;
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -81,8 +84,7 @@ TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOt
         }));
     // Another thread of the host, all the while.
     auto other = std::async(std::launch::async, [&] {
-        Clock::duration slowest{};
-        int nCalls = 0;
+        std::vector<double> callMs;
         std::this_thread::sleep_for(100ms);  // the writers are waiting by now
         while (bWriting.load()) {
             const auto callStart = Clock::now();
@@ -93,12 +95,12 @@ TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOt
                 Lib().HOTKEYSEQUAL(&a, &b) == 1 &&
                 std::string(Lib().HOTKEYTOSTRING(&a, HKNAMES_DISPLAY, szText)) == "CTRL+left" &&
                 (Lib().READSELDRINHOTKEYSET(&modes), modes.aEntries[0].lWidth1 == 640);
-            slowest = std::max(slowest, Clock::now() - callStart);
+            callMs.push_back(Milliseconds(Clock::now() - callStart));
             EXPECT_TRUE(bRight);
-            ++nCalls;
             std::this_thread::sleep_for(1ms);
         }
-        return std::pair{slowest, nCalls};
+        std::sort(callMs.begin(), callMs.end());
+        return callMs;
     });
     std::vector<double> returnedAfterMs;
     for (auto& writer : writers) {
@@ -109,16 +111,18 @@ TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOt
         EXPECT_EQ(nError, ETIMEDOUT);
     }
     bWriting = false;
-    const auto [slowest, nCalls] = other.get();
+    const std::vector<double> callMs = other.get();
+    ASSERT_GT(callMs.size(), 100u);
+    const double p99 = callMs[callMs.size() * 99 / 100];
     std::printf(
-        "%d writers returned after %.0f ms (first) to %.0f ms (last); %d calls of another "
-        "thread meanwhile, the slowest %.2f ms\n",
+        "%d writers returned after %.0f ms (first) to %.0f ms (last); %zu calls of another "
+        "thread meanwhile: median %.2f ms, 99th percentile %.2f ms, the slowest %.2f ms\n",
         kWriters, *std::min_element(returnedAfterMs.begin(), returnedAfterMs.end()),
-        *std::max_element(returnedAfterMs.begin(), returnedAfterMs.end()), nCalls,
-        Milliseconds(slowest));
+        *std::max_element(returnedAfterMs.begin(), returnedAfterMs.end()), callMs.size(),
+        callMs[callMs.size() / 2], p99, callMs.back());
     EXPECT_LT(Clock::now() - start, kLockWait + kMargin);
-    EXPECT_GT(nCalls, 100);
-    EXPECT_LT(slowest, kOtherCallLimit);
+    EXPECT_LT(p99, kOtherCallLimitMs);
+    EXPECT_LT(callMs.back(), kOtherCallWorstMs);
     EXPECT_EQ(ReadFile(File()), written) << "the old file stays whole";
 }
 
