@@ -111,6 +111,9 @@ TEST_F(SettingsLockLibraryTest, WritersGiveUpOnAStoppedHolderWithinOneBoundAndOt
         EXPECT_EQ(nError, ETIMEDOUT);
     }
     bWriting = false;
+    // Only something outside the test ends the holder (it ignores every
+    // signal it can): then the writers rightly got the lock.
+    EXPECT_EQ(holder.Fate(), "") << "the stopped holder ended while the writers waited";
     const std::vector<double> callMs = other.get();
     ASSERT_GT(callMs.size(), 100u);
     const double p99 = callMs[callMs.size() * 99 / 100];

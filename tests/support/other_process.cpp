@@ -97,6 +97,15 @@ void LockHolder::Stop() const {
     if (m_pid > 0) kill(m_pid, SIGSTOP);
 }
 
+std::string LockHolder::Fate() const {
+    siginfo_t info{};
+    if (m_pid <= 0 || waitid(P_PID, m_pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid == 0)
+        return {};
+    return info.si_code == CLD_EXITED ? "exited with " + std::to_string(info.si_status)
+                                      : "killed by signal " + std::to_string(info.si_status);
+}
+
 LockHolder::~LockHolder() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);

@@ -54,6 +54,8 @@ class LockHolder {
     bool Holds() const { return m_bHolds; }
     // Stops the holder (SIGSTOP), as a debugger or a frozen program would.
     void Stop() const;
+    // How the holder ended ("killed by signal 9", say); empty while it lives.
+    std::string Fate() const;
 
   private:
     pid_t m_pid = -1;
