@@ -226,6 +226,32 @@ TEST_F(CommandTest, TextAndKeysShowBothNamings) {
     EXPECT_NE(r.out.find("undefined"), std::string::npos) << r.out;
 }
 
+TEST_F(CommandTest, TextPrintsTheDesktopFormsAndHotkeysAreTakenInThem) {
+    const struct {
+        const char* lpszForm;
+        const char* lpszText;
+        const char* lpszOut;
+    } cases[] = {
+        {"gtk", "ctrl+alt+left", "<Control><Alt>Left\n"},
+        {"qt", "alt+page_up", "Alt+PgUp\n"},
+        {"trigger", "<Primary><Shift>a", "CTRL+SHIFT+a\n"},
+        {"keysym", "CTRL+ALT+Next", "0xff56 0x0c\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"text", "--form", c.lpszForm, c.lpszText});
+        EXPECT_EQ(r.nExitCode, kExitDone) << c.lpszText << ": " << r.err;
+        EXPECT_EQ(r.out, c.lpszOut) << c.lpszText;
+    }
+    EXPECT_EQ(Run({"text", "--form", "gtk", "undefined"}).nExitCode, kExitFailed);
+    EXPECT_EQ(Run({"text", "--form", "win", "f1"}).nExitCode, kExitUsage);
+    ASSERT_EQ(Run({"panzoom", "set", "PanLeft", "<Control><Alt>Left"}).nExitCode, kExitDone);
+    ASSERT_EQ(Run({"modeswitch", "add", "ALT+F8", "800x600,1024x768,3"}).nExitCode, kExitDone);
+    ASSERT_EQ(Run({"modeswitch", "remove", "<Alt>F8"}).nExitCode, kExitDone);
+    EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("PanLeft=CTRL+ALT+left_arrow"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")).find("F8"), std::string::npos);
+}
+
 TEST_F(CommandTest, PanZoomSetOnAFreshMachineWritesTheOthersAsTheyRead) {
     Result r = Run({"panzoom", "set", "panleft", "ctrl+alt+left"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/varnelox/cli.h"
+#include "tools/varnelox/forms.h"
 
 namespace varnelox::cli {
 
@@ -12,7 +13,23 @@ struct TextOptions {
     std::string text;
     bool bDisplay = false;
     bool bJson = false;
+    std::string form;  // --form: print only this desktop form
 };
+
+// "text --form": the one form, on a line of its own or as {"text":...,"form":...}.
+int PrintDesktopForm(const std::string& typed, HOTKEY hotkey, DesktopForm form, bool bJson) {
+    const std::string text = DesktopFormText(hotkey, form);
+    if (hotkey.nKeyIndex == HKKEY_NONE) return Fail(Quoted(typed) + " names no key");
+    if (bJson) {
+        JsonWriter json;
+        json.BeginObject().Key("text").String(typed).Key("form").String(text).EndObject();
+        PrintUtf8(json.Text());
+    } else if (!text.empty()) {
+        Print(text + "\n");
+    }
+    if (text.empty()) return Fail(Quoted(typed) + " has a key without an X keysym: no such form");
+    return kExitDone;
+}
 
 int RunText(const TextOptions& options) {
     const Exports& lib = LinkedLibrary();
@@ -20,8 +37,18 @@ int RunText(const TextOptions& options) {
     const auto converted = ArgumentText(options.text);
     if (!converted) return kExitFailed;
     const std::string& typed = *converted;
-    const HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
+    const auto form = options.form.empty() ? std::nullopt : DesktopFormByName(options.form);
+    if (!options.form.empty() && !form)
+        return UsageError(Quoted(options.form) + " is no form; the forms are " + kFormNames);
+    HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
+    // A text that names no key in the naming may be a toolkit's spelling.
+    if (judgement.hotkey.nKeyIndex == HKKEY_NONE)
+        if (const auto toolkit = ReadToolkitHotkey(options.text)) {
+            judgement = HotkeyJudgement{};
+            judgement.hotkey = *toolkit;
+        }
     const HOTKEY hotkey = judgement.hotkey;
+    if (form) return PrintDesktopForm(typed, hotkey, *form, options.bJson);
     const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
     const std::string display = HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
     const std::string field = FieldText(lib, hotkey);
@@ -97,7 +124,12 @@ void AddTextCommand(CLI::App& app, int& nExitCode) {
     text->add_flag("--display", options->bDisplay,
                    "Read TEXT in display names (default: settings-file names)");
     text->add_flag("--json", options->bJson, "Print one JSON object (text as UTF-8)");
-    text->add_option("TEXT", options->text, "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"")
+    text->add_option("--form", options->form,
+                     "Print only the hotkey's desktop form: gtk (an accelerator), qt (portable "
+                     "text), trigger (a shortcut trigger) or keysym (X keysym and modifier mask)");
+    text->add_option("TEXT", options->text,
+                     "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"; also a GTK accelerator or a "
+                     "shortcut trigger")
         ->required();
     text->callback([options, &nExitCode] { nExitCode = RunText(*options); });
 }

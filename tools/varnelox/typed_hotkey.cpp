@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tools/varnelox/cli.h"
+#include "tools/varnelox/forms.h"
 
 namespace varnelox::cli {
 
@@ -55,11 +56,15 @@ std::optional<HOTKEY> ReadTypedHotkey(const std::string& typed, bool bAllowNoCtr
             bSettingsNames = true;
         }
     }
-    if (!judgement.Clean() || judgement.hotkey.nKeyIndex == HKKEY_NONE) {
+    // A toolkit's spelling, as a desktop's shortcut settings give it.
+    const std::optional<HOTKEY> toolkit =
+        judgement.Clean() && judgement.hotkey.nKeyIndex != HKKEY_NONE ? std::nullopt
+                                                                      : ReadToolkitHotkey(typed);
+    if (!toolkit && (!judgement.Clean() || judgement.hotkey.nKeyIndex == HKKEY_NONE)) {
         RefuseJudgement(text, judgement);
         return std::nullopt;
     }
-    const HOTKEY hotkey = judgement.hotkey;
+    const HOTKEY hotkey = toolkit ? *toolkit : judgement.hotkey;
     if (!HasCtrlOrAlt(hotkey) && !bAllowNoCtrlAlt) {
         Fail(Quoted(text) + " reads as " + Quoted(FieldText(lib, hotkey)) +
              ", without CTRL or ALT, which the suite's hotkey fields refuse; give "
@@ -73,8 +78,12 @@ std::optional<HOTKEY> ReadTypedHotkey(const std::string& typed, bool bAllowNoCtr
              " is the system's Ctrl+Alt+Delete, which the suite's fields never show");
         return std::nullopt;
     }
-    for (const std::string& expansion : judgement.Expansions()) Note(expansion);
-    if (bSettingsNames)
+    if (toolkit)
+        Note(Quoted(text) +
+             " read as a GTK accelerator or shortcut trigger: " + Quoted(FieldText(lib, hotkey)));
+    else
+        for (const std::string& expansion : judgement.Expansions()) Note(expansion);
+    if (bSettingsNames && !toolkit)
         Note(Quoted(text) + " read in settings-file names as " + Quoted(FieldText(lib, hotkey)));
     return hotkey;
 }
