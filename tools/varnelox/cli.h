@@ -133,6 +133,11 @@ class JsonWriter {
     bool m_afterKey = false;
 };
 
+// A hotkey as an object: key_index, modifiers, settings, display, field.
+void WriteHotkeyObject(JsonWriter& json, HOTKEY hk);
+// A mode-switch entry's members width1 ... mode and value.
+void WriteSizeMembers(JsonWriter& json, const SELDRINHOTKEY& entry);
+
 // ---- The library's exports -----------------------------------------------
 
 struct Exports {
@@ -383,6 +388,7 @@ void AddTextCommand(CLI::App& app, int& nExitCode);
 void AddKeysCommand(CLI::App& app, int& nExitCode);
 void AddLanguageCommand(CLI::App& app, int& nExitCode);
 void AddWatchCommand(CLI::App& app, int& nExitCode);
+void AddListenCommand(CLI::App& app, int& nExitCode);
 
 }  // namespace varnelox::cli
 

@@ -150,4 +150,21 @@ JsonWriter& JsonWriter::Null() {
     return *this;
 }
 
+void WriteHotkeyObject(JsonWriter& json, HOTKEY hk) {
+    const Exports& lib = LinkedLibrary();
+    json.BeginObject();
+    json.Key("key_index").Number(hk.nKeyIndex);
+    json.Key("modifiers").Number(hk.wModifiers);
+    json.Key("settings").String(HotkeyText(lib, hk, HKNAMES_SETTINGS));
+    json.Key("display").String(HotkeyText(lib, hk, HKNAMES_DISPLAY));
+    json.Key("field").String(FieldText(lib, hk));
+    json.EndObject();
+}
+
+void WriteSizeMembers(JsonWriter& json, const SELDRINHOTKEY& entry) {
+    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
+    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
+    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
+}
+
 }  // namespace varnelox::cli

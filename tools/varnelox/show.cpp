@@ -156,23 +156,6 @@ void PrintText(const Overview& o) {
     Print(out);
 }
 
-void WriteHotkey(JsonWriter& json, HOTKEY hk) {
-    const Exports& lib = LinkedLibrary();
-    json.BeginObject();
-    json.Key("key_index").Number(hk.nKeyIndex);
-    json.Key("modifiers").Number(hk.wModifiers);
-    json.Key("settings").String(HotkeyText(lib, hk, HKNAMES_SETTINGS));
-    json.Key("display").String(HotkeyText(lib, hk, HKNAMES_DISPLAY));
-    json.Key("field").String(FieldText(lib, hk));
-    json.EndObject();
-}
-
-void WriteSizes(JsonWriter& json, const SELDRINHOTKEY& entry) {
-    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
-}
-
 void WriteLosses(JsonWriter& json, const std::vector<LineLoss>& losses) {
     json.Key("unread_lines").BeginArray();
     for (const LineLoss& loss : losses) {
@@ -234,9 +217,9 @@ void PrintJson(const Overview& o) {
         json.Key("stored");
         WriteOptionalString(json, o.panZoom.stored[i]);
         json.Key("hotkey");
-        WriteHotkey(json, o.panZoom.set.ahk[i]);
+        WriteHotkeyObject(json, o.panZoom.set.ahk[i]);
         json.Key("reset");
-        WriteHotkey(json, o.panZoom.defaults.ahk[i]);
+        WriteHotkeyObject(json, o.panZoom.defaults.ahk[i]);
         json.EndObject();
     }
     json.EndArray();
@@ -258,16 +241,16 @@ void PrintJson(const Overview& o) {
                                       ? std::optional<std::string>(o.modeSwitch.storedKey[i])
                                       : std::nullopt);
         json.Key("hotkey");
-        WriteHotkey(json, entry.hk);
-        if (entry.hk.nKeyIndex != HKKEY_NONE) WriteSizes(json, entry);
+        WriteHotkeyObject(json, entry.hk);
+        if (entry.hk.nKeyIndex != HKKEY_NONE) WriteSizeMembers(json, entry);
         json.EndObject();
     }
     json.EndArray();
     json.Key("reset").BeginArray();
     for (const SELDRINHOTKEY& entry : o.modeSwitch.defaults.aEntries) {
         json.BeginObject().Key("hotkey");
-        WriteHotkey(json, entry.hk);
-        WriteSizes(json, entry);
+        WriteHotkeyObject(json, entry.hk);
+        WriteSizeMembers(json, entry);
         json.EndObject();
     }
     json.EndArray();
@@ -277,7 +260,7 @@ void PrintJson(const Overview& o) {
     json.Key("conflicts").BeginArray();
     for (const Conflict& conflict : o.conflicts) {
         json.BeginObject().Key("hotkey");
-        WriteHotkey(json, conflict.hotkey);
+        WriteHotkeyObject(json, conflict.hotkey);
         json.Key("places").BeginArray();
         for (const std::string& place : conflict.places) json.String(place);
         json.EndArray().EndObject();
