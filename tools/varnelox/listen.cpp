@@ -115,8 +115,8 @@ void PrintListening(const ListenContext& context, std::size_t nListening, std::s
 
 int NothingFires(std::size_t nStored) {
     if (nStored == 0)
-        return Fail("no hotkey is stored in " + std::string(kPanZoomIni) + " or " +
-                    kModeSwitchIni + ": nothing to listen for");
+        return Fail("no hotkey is stored in " + std::string(kPanZoomIni) + " or " + kModeSwitchIni +
+                    ": nothing to listen for");
     return Fail(Format("none of the %zu stored hotkeys can be made to fire", nStored));
 }
 

@@ -79,8 +79,8 @@ GDBusConnection* ConnectSessionBus(std::string& why) {
     g_main_loop_unref(connecting.loop);
     g_object_unref(cancellable);
     if (connecting.connection == nullptr)
-        why = "the session bus " + Quoted(address) + " cannot be reached: " +
-              ErrorText(connecting.error);
+        why = "the session bus " + Quoted(address) +
+              " cannot be reached: " + ErrorText(connecting.error);
     if (connecting.error != nullptr) g_error_free(connecting.error);
     g_free(address);
     return connecting.connection;
@@ -133,8 +133,7 @@ bool PortalListener::Offered(std::string& why) const {
     }
     const bool bNoPortal = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
                            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
-    why = bNoPortal ? "no desktop portal (" + std::string(kPortalName) +
-                          ") on the session bus"
+    why = bNoPortal ? "no desktop portal (" + std::string(kPortalName) + ") on the session bus"
                     : "the desktop portal does not offer " + std::string(kShortcutsInterface) +
                           " (" + ErrorText(error) + ")";
     g_error_free(error);
@@ -207,10 +206,9 @@ std::optional<Variant> PortalListener::Request(const char* lpszMethod, GVariant*
 
 void PortalListener::CloseSession() {
     if (m_session.empty()) return;
-    GVariant* reply = g_dbus_connection_call_sync(m_bus, kPortalName, m_session.c_str(),
-                                                  kSessionInterface, "Close", nullptr, nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                                                  nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        m_bus, kPortalName, m_session.c_str(), kSessionInterface, "Close", nullptr, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
     if (reply != nullptr) g_variant_unref(reply);
     m_session.clear();
 }
@@ -222,7 +220,8 @@ std::optional<std::size_t> PortalListener::Bind() {
     const std::string createToken = Format("varnelox_create%u", m_nRequests);
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(createToken.c_str()));
+    g_variant_builder_add(&options, "{sv}", "handle_token",
+                          g_variant_new_string(createToken.c_str()));
     g_variant_builder_add(&options, "{sv}", "session_handle_token",
                           g_variant_new_string(sessionToken.c_str()));
     std::string why;
@@ -269,10 +268,10 @@ std::optional<std::size_t> PortalListener::Bind() {
     g_variant_builder_init(&bindOptions, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&bindOptions, "{sv}", "handle_token",
                           g_variant_new_string(bindToken.c_str()));
-    const auto bound = Request("BindShortcuts",
-                               g_variant_new("(oa(sa{sv})sa{sv})", m_session.c_str(), &shortcuts,
-                                             "", &bindOptions),
-                               bindToken, why);
+    const auto bound = Request(
+        "BindShortcuts",
+        g_variant_new("(oa(sa{sv})sa{sv})", m_session.c_str(), &shortcuts, "", &bindOptions),
+        bindToken, why);
     if (!bound) {
         Fail(why);
         return std::nullopt;
@@ -290,7 +289,8 @@ std::optional<std::size_t> PortalListener::Bind() {
             if (it != m_bindings.end()) kept.insert(*it);
         }
         for (const auto& [id, binding] : m_bindings)
-            if (kept.count(id) == 0) PrintNotListening(m_context, binding, "the portal did not bind it");
+            if (kept.count(id) == 0)
+                PrintNotListening(m_context, binding, "the portal did not bind it");
         m_bindings = std::move(kept);
         nBound = m_bindings.size();
         g_variant_unref(list);

@@ -119,8 +119,8 @@ bool X11Listener::Start(std::string& why) {
     xcb_xkb_select_events_details_t details{};
     details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-    xcb_xkb_select_events_aux(m_connection, static_cast<xcb_xkb_device_spec_t>(m_nDevice),
-                              kEvents, 0, 0, kMapParts, kMapParts, &details);
+    xcb_xkb_select_events_aux(m_connection, static_cast<xcb_xkb_device_spec_t>(m_nDevice), kEvents,
+                              0, 0, kMapParts, kMapParts, &details);
     return true;
 }
 
@@ -162,8 +162,8 @@ void X11Listener::FindLockMasks() {
         }
     }
     // Never a modifier that a hotkey itself uses.
-    m_lockMasks &= ~static_cast<unsigned>(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
-                                          XCB_MOD_MASK_1);
+    m_lockMasks &=
+        ~static_cast<unsigned>(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     m_lockCombinations.clear();
     for (unsigned subset = m_lockMasks;; subset = (subset - 1) & m_lockMasks) {
         m_lockCombinations.push_back(subset);
@@ -184,11 +184,12 @@ std::set<xcb_keycode_t> X11Listener::KeycodesOf(xkb_keysym_t keysym) const {
                 xkb_keymap_num_levels_for_key(m_keymap.get(), keycode, layout);
             for (xkb_level_index_t level = 0; level < nLevels; ++level) {
                 const xkb_keysym_t* syms = nullptr;
-                const int nSyms = xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode,
-                                                                   layout, level, &syms);
+                const int nSyms =
+                    xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, layout, level, &syms);
                 for (int s = 0; s < nSyms; ++s) {
                     if (syms[s] != keysym) continue;
-                    (level == 0 ? firstLevel : anyLevel).insert(static_cast<xcb_keycode_t>(keycode));
+                    (level == 0 ? firstLevel : anyLevel)
+                        .insert(static_cast<xcb_keycode_t>(keycode));
                 }
             }
         }
@@ -252,8 +253,9 @@ std::optional<std::string> X11Listener::GrabOne(Grab& grab) {
     for (const xcb_keycode_t keycode : keycodes)
         for (const unsigned locks : m_lockCombinations)
             xcb_ungrab_key(m_connection, keycode, m_root, static_cast<uint16_t>(grab.mask | locks));
-    return bHeld ? std::string("another program holds it (the X server refused the grab: "
-                               "BadAccess)")
+    return bHeld ? std::string(
+                       "another program holds it (the X server refused the grab: "
+                       "BadAccess)")
                  : failure;
 }
 
@@ -340,8 +342,7 @@ std::optional<int> ListenOnX11(const ListenContext& context, std::string& why) {
         why = "the X display " + Quoted(lpszDisplay) + " cannot be opened";
         return std::nullopt;
     }
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owner(connection,
-                                                                       &xcb_disconnect);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owner(connection, &xcb_disconnect);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < nScreen && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem == 0) return Fail("the X display " + Quoted(lpszDisplay) + " has no screen");

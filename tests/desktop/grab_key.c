@@ -1,0 +1,53 @@
+/*
+ * grab_key - another X client that grabs a key on the root window, for the
+ * tests of "varnelox listen".
+ *
+ *   grab_key KEYSYM MASK         grabs the keycode whose first level gives
+ *                                KEYSYM (hex) with the core MASK (hex); exit
+ *                                0 when the grab was had, 3 when another
+ *                                client holds it (BadAccess), 1 otherwise
+ *   grab_key KEYSYM MASK --hold  the same, then prints "held" and keeps the
+ *                                grab until it is killed
+ */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s KEYSYM MASK [--hold]\n", argv[0]);
+        return 2;
+    }
+    const xcb_keysym_t keysym = (xcb_keysym_t)strtoul(argv[1], NULL, 16);
+    const uint16_t mask = (uint16_t)strtoul(argv[2], NULL, 16);
+    const int bHold = argc > 3 && strcmp(argv[3], "--hold") == 0;
+    xcb_connection_t* c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) return 1;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const int nCount = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, (uint8_t)nCount), NULL);
+    if (map == NULL) return 1;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t keycode = 0;
+    for (int i = 0; i < nCount && keycode == 0; ++i)
+        if (syms[i * map->keysyms_per_keycode] == keysym)
+            keycode = (xcb_keycode_t)(setup->min_keycode + i);
+    free(map);
+    if (keycode == 0) return 1;
+    xcb_generic_error_t* error = xcb_request_check(
+        c,
+        xcb_grab_key_checked(c, 1, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (error != NULL) {
+        const int nCode = error->error_code == XCB_ACCESS ? 3 : 1;
+        free(error);
+        return nCode;
+    }
+    if (!bHold) return 0;
+    printf("held\n");
+    fflush(stdout);
+    for (;;) pause();
+}
