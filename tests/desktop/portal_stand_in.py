@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""A stand-in for the desktop portal on a private session bus, for the tests
+of "varnelox listen" without X: it owns org.freedesktop.portal.Desktop and
+answers the GlobalShortcuts calls through Request objects as the portal does.
+
+    portal_stand_in.py LOG full     CreateSession, BindShortcuts (each shortcut
+                                    bound with its preferred trigger) and
+                                    Session.Close; after each bind every
+                                    shortcut is activated once
+    portal_stand_in.py LOG without  owns the name, offers no GlobalShortcuts
+
+Each call is logged to LOG as one JSON object per line; "ready" once the name
+is owned.
+"""
+import json
+import sys
+
+from gi.repository import Gio, GLib
+
+NAME = "org.freedesktop.portal.Desktop"
+PATH = "/org/freedesktop/portal/desktop"
+SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+
+XML = """<node>
+  <interface name="org.freedesktop.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" direction="in"/><arg type="a(sa{sv})" direction="in"/>
+      <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
+      <arg type="o" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>"""
+SESSION_XML = """<node>
+  <interface name="org.freedesktop.portal.Session">
+    <method name="Close"/>
+  </interface>
+</node>"""
+
+log_path, mode = sys.argv[1], sys.argv[2]
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+sessions = {}
+
+
+def log(**entry):
+    with open(log_path, "a") as f:
+        f.write(json.dumps(entry) + "\n")
+
+
+def sender_path(sender):
+    return sender[1:].replace(".", "_")
+
+
+def respond(sender, token, results):
+    path = "%s/request/%s/%s" % (PATH, sender_path(sender), token)
+
+    def emit():
+        bus.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
+                        GLib.Variant("(ua{sv})", (0, results)))
+        return False
+
+    GLib.idle_add(emit)
+    return path
+
+
+def activate_all(sender, session, ids):
+    for n, shortcut in enumerate(ids):
+        bus.emit_signal(None, PATH, SHORTCUTS, "Activated",
+                        GLib.Variant("(osta{sv})", (session, shortcut, n, {})))
+    return False
+
+
+def on_session_call(connection, sender, path, interface, method, params, invocation):
+    log(call="Close", session=path)
+    connection.unregister_object(sessions.pop(path))
+    invocation.return_value(None)
+
+
+def on_call(connection, sender, path, interface, method, params, invocation):
+    if method == "CreateSession":
+        options = params.unpack()[0]
+        session = "%s/session/%s/%s" % (PATH, sender_path(sender), options["session_handle_token"])
+        node = Gio.DBusNodeInfo.new_for_xml(SESSION_XML)
+        sessions[session] = connection.register_object(session, node.interfaces[0],
+                                                       on_session_call, None, None)
+        log(call="CreateSession", session=session)
+        request = respond(sender, options["handle_token"],
+                          {"session_handle": GLib.Variant("s", session)})
+        invocation.return_value(GLib.Variant("(o)", (request,)))
+    elif method == "BindShortcuts":
+        session, shortcuts, parent, options = params.unpack()
+        log(call="BindShortcuts", session=session,
+            shortcuts={i: info.get("preferred_trigger") for i, info in shortcuts})
+        bound = [(i, {"description": GLib.Variant("s", info["description"]),
+                      "trigger_description": GLib.Variant("s", info["preferred_trigger"])})
+                 for i, info in shortcuts]
+        request = respond(sender, options["handle_token"],
+                          {"shortcuts": GLib.Variant("a(sa{sv})", bound)})
+        invocation.return_value(GLib.Variant("(o)", (request,)))
+        GLib.timeout_add(200, activate_all, sender, session, [i for i, _ in shortcuts])
+
+
+def on_property(connection, sender, path, interface, name):
+    return GLib.Variant("u", 1)
+
+
+if mode == "full":
+    node = Gio.DBusNodeInfo.new_for_xml(XML)
+    bus.register_object(PATH, node.interfaces[0], on_call, on_property, None)
+
+
+def on_acquired(connection, name):
+    log(call="ready")
+
+
+Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, on_acquired, None)
+GLib.MainLoop().run()
