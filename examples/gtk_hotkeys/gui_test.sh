@@ -6,7 +6,11 @@
 # refused, and the entry is saved once it is cleared. Then
 # another program replaces the settings file while a field is being edited:
 # the other fields follow it, the edited one keeps its text, and a note says
-# the set changed elsewhere.
+# the set changed elsewhere; closing with that change asks first. A second
+# run presses hotkeys in the fields (Ctrl+Alt+Right, and Alt+D, which must not
+# reach the Defaults button), gives up a field's typing with Escape, shows the
+# defaults and is asked twice on Cancel. The dialog's own keys are pressed
+# with the focus on the page tabs, outside the fields.
 #   gui_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -23,11 +27,29 @@ source "$(dirname "$0")/start_dialog.sh"
 
 start_dialog "$report"
 
-# Replaces the focused field's text, then moves the focus on with Tab.
+# Replaces the focused field's text, then moves the focus on with Tab. The
+# text is selected with the keyboard but without Ctrl, which a field would
+# record as a hotkey.
 type_field() {
-    xdotool key --clearmodifiers ctrl+a
+    xdotool key End shift+Home
     xdotool type --delay 15 "$1"
     xdotool key Tab
+    sleep 0.2
+}
+# The report of every field, as the dialog prints it on SIGUSR1.
+report() {
+    kill -USR1 "$pid"
+    sleep 0.2
+}
+# From the field at position $1 of its page (0 the first) to the page tabs,
+# where the dialog's own keys work.
+leave_field() {
+    for _ in $(seq 0 "$1"); do xdotool key shift+Tab; done
+    sleep 0.2
+}
+# From the page tabs into the field at position $1 of the page.
+enter_field() {
+    for _ in $(seq 0 "$1"); do xdotool key Tab; done
     sleep 0.2
 }
 
@@ -37,18 +59,17 @@ type_field "shift+f5"             # PanUp
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys.png" || echo "screenshot failed" >&2
 fi
+leave_field 3                     # from PanDown
 xdotool key ctrl+s                # refused: two fields are not acceptable
 sleep 0.2
-xdotool key ctrl+r
-sleep 0.2
-xdotool key shift+Tab shift+Tab   # back to PanRight
-sleep 0.2
+report
+enter_field 1                     # PanRight
 type_field "alt+ins"              # PanRight
 type_field "   "                  # PanUp: empty is no hotkey
+leave_field 3
 xdotool key ctrl+s
 sleep 0.3
-xdotool key ctrl+r
-sleep 0.2
+report
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/saved.ini" 2>/dev/null || true
 
 # The mode-switch page: an entry, and a second one with Pan left's hotkey.
@@ -58,21 +79,20 @@ type_field "alt+f8"               # Entry 1
 type_field "800x600,1024X768,3"   # its sizes
 type_field "ctrl+alt+page down"   # Entry 2: Pan left has it
 type_field "1x1,1x1,1"
+leave_field 4                     # from Entry 3
 xdotool key ctrl+s                # refused: the conflict is marked on both
 sleep 0.2
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_mode_switch.png" || echo "screenshot failed" >&2
 fi
-xdotool key ctrl+r
+report
+enter_field 2                     # Entry 2's hotkey
+xdotool key BackSpace Tab         # BackSpace clears a field that shows a hotkey
 sleep 0.2
-xdotool key shift+Tab shift+Tab   # back to Entry 2's hotkey
-sleep 0.2
-xdotool key --clearmodifiers ctrl+a BackSpace Tab
-sleep 0.2
+leave_field 3
 xdotool key ctrl+s
 sleep 0.3
-xdotool key ctrl+r
-sleep 0.2
+report
 cp "$windows_dir/SELDRIN.INI" "$artifacts/saved-modeswitch.ini" 2>/dev/null || true
 xdotool key alt+p                 # back to the first page, in Pan left
 sleep 0.3
@@ -80,7 +100,7 @@ xdotool key Tab Tab Tab           # to Pan down
 sleep 0.2
 
 # The focus is in PanDown: the user starts editing it...
-xdotool key --clearmodifiers ctrl+a
+xdotool key End shift+Home
 xdotool type --delay 15 "ctrl+f7"
 sleep 0.2
 # ...while another program replaces the file, as a save does.
@@ -91,23 +111,49 @@ sleep 0.5
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_changed_elsewhere.png" || echo "screenshot failed" >&2
 fi
-xdotool key ctrl+r
-sleep 0.2
-xdotool key Escape
+report
+leave_field 3
+xdotool key Escape                # PanDown is changed: the dialog asks first
+sleep 0.4
+xdotool key alt+d                 # Discard
 wait "$pid"
 pid=
 
-# A second run: Defaults fills the fields, Cancel leaves without saving.
+# A second run: keys pressed in the fields are recorded there, the dialog's
+# own keys do not fire from a field, Escape gives up one field's change;
+# Defaults fills the fields, and Cancel asks before it leaves without saving.
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/before-defaults.ini"
-start_dialog "$artifacts/defaults-report.txt"
-xdotool key alt+d                 # a button's mnemonic clicks after its press shows
-sleep 0.6
-xdotool key ctrl+r
+recorded=$artifacts/recorded-report.txt
+start_dialog "$recorded"
+xdotool key ctrl+alt+Right        # recorded in PanLeft
+xdotool key Tab
+xdotool key alt+d                 # recorded in PanRight: not the Defaults button's mnemonic
+xdotool key Tab
+xdotool type --delay 15 "alt+up"  # PanUp typed ...
+xdotool key Escape                # ... and given up: PanUp is as it was
 sleep 0.2
-xdotool key alt+c
+report
+if command -v import >/dev/null; then
+    import -window root "$artifacts/gtk_hotkeys_recorded.png" || echo "screenshot failed" >&2
+fi
+leave_field 2
+xdotool key alt+d                 # outside a field the mnemonic clicks Defaults
+sleep 0.6
+report
+xdotool key alt+c                 # Cancel asks; Return keeps editing
+sleep 0.4
+xdotool key Return
+sleep 0.3
+report
+xdotool key alt+c                 # asks again; Discard leaves
+sleep 0.4
+xdotool key alt+d
 wait "$pid"
 pid=
-cat "$artifacts/defaults-report.txt" >>"$report"
+# The reports of this run by their order: "recorded" the first, "kept" the third.
+awk -F '\t' 'BEGIN { n = 1; split("recorded defaults kept", tags, " ") }
+    /^now\t/ { tag = tags[n]; if ($2 == "note") n++; sub(/^now/, tag) } { print }' \
+    "$recorded" >>"$report"
 
 cat "$report"
 fail=0
@@ -127,11 +173,24 @@ expect_line "now${tab}save${tab}Not saved: correct the marked fields"
 expect_line "now${tab}PanRight${tab}Alt+Insert${tab}"
 expect_line "now${tab}PanUp${tab}${tab}"
 expect_line "now${tab}save${tab}Saved"
-# Defaults shown, nothing written, and Cancel closes.
-expect_line "now${tab}PanLeft${tab}Alt+Left${tab}"
-expect_line "now${tab}ZoomOut${tab}Alt+End${tab}"
-expect_line "now${tab}Entry4${tab}Alt+F12${tab}640x480,640x480,9${tab}"
-expect_line "now${tab}save${tab}Defaults shown: Save writes them"
+# Pressed keys recorded: Ctrl+Alt+Right and Alt+D in the fields that had the
+# focus, the field given up by Escape as it was, the others untouched.
+expect_line "recorded${tab}PanLeft${tab}Ctrl+Alt+Right${tab}"
+expect_line "recorded${tab}PanRight${tab}Alt+D${tab}"
+expect_line "recorded${tab}PanUp${tab}${tab}"
+expect_line "recorded${tab}PanDown${tab}Alt+F2${tab}"
+expect_line "recorded${tab}ZoomOut${tab}Ctrl+Shift+End${tab}"
+expect_line "recorded${tab}save${tab}"
+# Defaults shown, kept after the first question, nothing written, and the
+# second question's Discard closes.
+expect_line "kept${tab}PanLeft${tab}Alt+Left${tab}"
+expect_line "kept${tab}ZoomOut${tab}Alt+End${tab}"
+expect_line "kept${tab}Entry4${tab}Alt+F12${tab}640x480,640x480,9${tab}"
+expect_line "kept${tab}save${tab}Defaults shown: Save writes them"
+if [ "$(grep -c "^ask${tab}Discard the unsaved changes?\$" "$report")" -ne 3 ]; then
+    echo "the dialog did not ask before closing with changes, three times" >&2
+    fail=1
+fi
 if ! cmp -s "$artifacts/before-defaults.ini" "$windows_dir/BRIMOLAX.INI"; then
     echo "Cancel after Defaults changed BRIMOLAX.INI" >&2
     fail=1
