@@ -5,7 +5,7 @@
 # client holds, one without a key in the keymap and one that the server takes
 # are reported while the others fire; a settings change and a new keyboard
 # layout (setxkbmap) grab anew; SIGTERM ends it with exit code 0 and leaves
-# no grab behind. Then the delay from a press to its line.
+# no grab behind. And the delay from a press to its line.
 #   listen_test.sh VARNELOX GRAB_KEY LISTEN_DELAY
 set -euo pipefail
 varnelox=$1
@@ -33,6 +33,19 @@ printf '[Keys]\r\nPanLeft=CTRL+ALT+left_arrow\r\nPanRight=ALT+right_arrow\r\nPan
     >"$VARNELOX_WINDOWS_DIR/BRIMOLAX.INI"
 printf '[AssignableKeys]\r\nALT+F9=640x480,800x600,2\r\nALT+F13=800x600,800x600,3\r\nCTRL+SHIFT+ Y=1024x768,1024x768,5\r\nALT+F10=640x480,640x480,6\r\n' \
     >"$VARNELOX_WINDOWS_DIR/SELDRIN.INI"
+
+# The delay from an XTest press (Alt+Home) to its line, with a bound for a
+# loaded machine; first, so that the first press on a fresh server, whose new
+# input device the server reports as a new keyboard, is one of them.
+mkfifo "$dir/lines"
+"$varnelox" listen --json >"$dir/lines" 2>/dev/null &
+listen_pid=$!
+rc=0
+"$listen_delay" 0xff50 0x08 100 250 <"$dir/lines" || rc=$?
+[ "$rc" -eq 0 ] || problem "the delay from press to line is too long (or a press was lost)"
+kill -TERM "$listen_pid"
+wait "$listen_pid" || true
+listen_pid=
 
 "$grab_key" 0xffc7 0x08 --hold >"$dir/holder" &
 holder_pid=$!
@@ -119,17 +132,6 @@ rc=0
 VARNELOX_WINDOWS_DIR=$empty timeout 10 "$varnelox" listen 2>"$dir/empty-err" || rc=$?
 [ "$rc" -eq 1 ] || problem "listen with nothing stored ended with $rc"
 grep -q "no hotkey is stored" "$dir/empty-err" || problem "no message for nothing stored"
-
-# The delay from an XTest press to the line, with a bound for a loaded machine.
-mkfifo "$dir/lines"
-"$varnelox" listen --json >"$dir/lines" 2>/dev/null &
-listen_pid=$!
-rc=0
-"$listen_delay" 0xff57 0x08 100 250 <"$dir/lines" || rc=$?
-[ "$rc" -eq 0 ] || problem "the delay from press to line is too long (or a press was lost)"
-kill -TERM "$listen_pid"
-wait "$listen_pid" || true
-listen_pid=
 
 if [ "$fail" -ne 0 ]; then
     echo "--- stdout" >&2

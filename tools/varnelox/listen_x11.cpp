@@ -310,6 +310,8 @@ int X11Listener::Run() {
             bool bChanged = false;
             if (!LoadKeymap(&bChanged)) return Fail("the X server's new keymap cannot be read");
             if (bChanged) GrabAll();
+            // The round trips above may have queued events: take them before waiting.
+            continue;
         }
         if (poll(entries, nEntries, -1) < 0) {
             if (errno == EINTR) continue;
