@@ -12,9 +12,15 @@ _varnelox() {
     local roles="PanLeft PanRight PanUp PanDown ZoomIn ZoomOut"
     local choices=""
     case "$path" in
-        "") choices="show panzoom modeswitch text keys watch language help --help --version" ;;
-        show | keys | watch) choices="--json --help" ;;
-        text) choices="--display --json --help" ;;
+        "") choices="show panzoom modeswitch text keys watch listen language help --help --version" ;;
+        show | keys | watch | listen) choices="--json --help" ;;
+        text)
+            if [[ ${COMP_WORDS[COMP_CWORD - 1]} == --form ]]; then
+                choices="gtk qt trigger keysym"
+            else
+                choices="--display --json --form --help"
+            fi
+            ;;
         panzoom) choices="set clear reset" ;;
         "panzoom set") choices="$roles --allow-no-ctrl-alt --allow-conflict --force --help" ;;
         "panzoom clear") choices="$roles --force --help" ;;
@@ -37,7 +43,7 @@ _varnelox() {
                 return
             fi
             ;;
-        help) choices="show panzoom modeswitch text keys watch language" ;;
+        help) choices="show panzoom modeswitch text keys watch listen language" ;;
         "help panzoom") choices="set clear reset" ;;
         "help modeswitch") choices="add remove reset" ;;
         "help language") choices="check build" ;;
