@@ -8,6 +8,11 @@ answers the GlobalShortcuts calls through Request objects as the portal does.
                                     Session.Close; after each bind every
                                     shortcut is activated once
     portal_stand_in.py LOG without  owns the name, offers no GlobalShortcuts
+    portal_stand_in.py LOG backend  a GlobalShortcuts backend for the real
+                                    portal (xdg-desktop-portal): owns
+                                    org.freedesktop.impl.portal.desktop.varnelox
+                                    and answers the frontend's calls as "full"
+                                    does the program's
 
 Each call is logged to LOG as one JSON object per line; "ready" once the name
 is owned.
@@ -43,6 +48,36 @@ SESSION_XML = """<node>
   </interface>
 </node>"""
 
+BACKEND_NAME = "org.freedesktop.impl.portal.desktop.varnelox"
+IMPL = "org.freedesktop.impl.portal.GlobalShortcuts"
+# The backend's calls: the frontend hands over the request and session
+# handles, and the answer is the method's own reply.
+BACKEND_XML = """<node>
+  <interface name="org.freedesktop.impl.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="o" direction="in"/><arg type="o" direction="in"/>
+      <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
+      <arg type="u" direction="out"/><arg type="a{sv}" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" direction="in"/><arg type="o" direction="in"/>
+      <arg type="a(sa{sv})" direction="in"/><arg type="s" direction="in"/>
+      <arg type="a{sv}" direction="in"/>
+      <arg type="u" direction="out"/><arg type="a{sv}" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>"""
+BACKEND_SESSION_XML = """<node>
+  <interface name="org.freedesktop.impl.portal.Session">
+    <method name="Close"/>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>"""
+
 log_path, mode = sys.argv[1], sys.argv[2]
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 sessions = {}
@@ -69,11 +104,17 @@ def respond(sender, token, results):
     return path
 
 
-def activate_all(sender, session, ids):
+def activate_all(sender, session, ids, interface=SHORTCUTS):
     for n, shortcut in enumerate(ids):
-        bus.emit_signal(None, PATH, SHORTCUTS, "Activated",
+        bus.emit_signal(None, PATH, interface, "Activated",
                         GLib.Variant("(osta{sv})", (session, shortcut, n, {})))
     return False
+
+
+def bound_shortcuts(shortcuts):
+    return [(i, {"description": GLib.Variant("s", info["description"]),
+                 "trigger_description": GLib.Variant("s", info["preferred_trigger"])})
+            for i, info in shortcuts]
 
 
 def on_session_call(connection, sender, path, interface, method, params, invocation):
@@ -97,9 +138,7 @@ def on_call(connection, sender, path, interface, method, params, invocation):
         session, shortcuts, parent, options = params.unpack()
         log(call="BindShortcuts", session=session,
             shortcuts={i: info.get("preferred_trigger") for i, info in shortcuts})
-        bound = [(i, {"description": GLib.Variant("s", info["description"]),
-                      "trigger_description": GLib.Variant("s", info["preferred_trigger"])})
-                 for i, info in shortcuts]
+        bound = bound_shortcuts(shortcuts)
         request = respond(sender, options["handle_token"],
                           {"shortcuts": GLib.Variant("a(sa{sv})", bound)})
         invocation.return_value(GLib.Variant("(o)", (request,)))
@@ -110,9 +149,30 @@ def on_property(connection, sender, path, interface, name):
     return GLib.Variant("u", 1)
 
 
+def on_backend_call(connection, sender, path, interface, method, params, invocation):
+    if method == "CreateSession":
+        handle, session, app_id, options = params.unpack()
+        node = Gio.DBusNodeInfo.new_for_xml(BACKEND_SESSION_XML)
+        sessions[session] = connection.register_object(session, node.interfaces[0],
+                                                       on_session_call, on_property, None)
+        log(call="CreateSession", session=session)
+        invocation.return_value(GLib.Variant("(ua{sv})", (0, {})))
+    elif method == "BindShortcuts":
+        handle, session, shortcuts, parent, options = params.unpack()
+        log(call="BindShortcuts", session=session,
+            shortcuts={i: info.get("preferred_trigger") for i, info in shortcuts})
+        invocation.return_value(GLib.Variant(
+            "(ua{sv})", (0, {"shortcuts": GLib.Variant("a(sa{sv})", bound_shortcuts(shortcuts))})))
+        GLib.timeout_add(200, activate_all, sender, session, [i for i, _ in shortcuts], IMPL)
+
+
 if mode == "full":
     node = Gio.DBusNodeInfo.new_for_xml(XML)
     bus.register_object(PATH, node.interfaces[0], on_call, on_property, None)
+elif mode == "backend":
+    NAME = BACKEND_NAME
+    node = Gio.DBusNodeInfo.new_for_xml(BACKEND_XML)
+    bus.register_object(PATH, node.interfaces[0], on_backend_call, on_property, None)
 
 
 def on_acquired(connection, name):

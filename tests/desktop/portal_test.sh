@@ -5,7 +5,9 @@
 # desktop portal that offers no GlobalShortcuts it says so; against one that
 # does it binds one shortcut per stored hotkey with its trigger as the
 # preferred trigger, prints each activation, binds anew in a new session when
-# the settings change, and closes its session on SIGTERM.
+# the settings change, and closes its session on SIGTERM. Where the real
+# portal (xdg-desktop-portal) is installed, the same against it, with the
+# stand-in as its GlobalShortcuts backend.
 #   portal_test.sh VARNELOX PYTHON STAND_IN
 set -euo pipefail
 varnelox=$1
@@ -82,10 +84,41 @@ expect_refusal "portal without shortcuts" "does not offer org.freedesktop.portal
 kill "$stand_in_pid"
 wait "$stand_in_pid" 2>/dev/null || true
 
-start_stand_in full
-"$varnelox" listen --json >"$dir/out" 2>"$dir/err" &
-listen_pid=$!
-pids+=($listen_pid)
+# Listens through the portal that owns org.freedesktop.portal.Desktop, whose
+# GlobalShortcuts calls reach the stand-in (log $1), and checks the shortcuts
+# bound, their presses, a new session after a settings change, and the close.
+listen_through_portal() {
+    local log=$1 what=$2
+    : >"$dir/out"
+    "$varnelox" panzoom set PanRight alt+page_up >/dev/null 2>&1
+    "$varnelox" listen --json >"$dir/out" 2>"$dir/err" &
+    listen_pid=$!
+    pids+=($listen_pid)
+    wait_for "$dir/out" '"event":"pressed"' 3
+    grep -q '"call": "BindShortcuts".*"PanLeft": "CTRL+ALT+Left".*"PanRight": "ALT+Page_Up".*"modeswitch-1": "ALT+a"' \
+        "$log" || problem "$what: the shortcuts were not bound with their triggers"
+    for role in '"role":"PanLeft"' '"role":"PanRight"' '"entry":1,'; do
+        grep -q "\"pressed\".*$role" "$dir/out" || problem "$what: no press of $role"
+    done
+    grep -q '"event":"listening","through":"the desktop portal'"'"'s global shortcuts","listening":3,"stored":3' \
+        "$dir/out" || problem "$what: not 3 of 3 listening"
+
+    # A settings change: the old session closes, a new one binds the new set.
+    "$varnelox" panzoom set PanRight alt+end >/dev/null 2>&1
+    wait_for "$log" '"call": "BindShortcuts"' 2
+    grep -q '"call": "Close"' "$log" || problem "$what: the old session was not closed"
+    wait_for "$dir/out" '"pressed".*"field":"Alt+End"' 1
+
+    kill -TERM "$listen_pid"
+    local rc=0
+    wait "$listen_pid" || rc=$?
+    [ "$rc" -eq 0 ] || problem "$what: listen ended with $rc on SIGTERM"
+    for _ in $(seq 50); do
+        [ "$(grep -c '"call": "Close"' "$log")" -ge 2 ] && break
+        sleep 0.05
+    done
+    [ "$(grep -c '"call": "Close"' "$log")" -eq 2 ] || problem "$what: the last session was not closed"
+}
 wait_for() {
     for _ in $(seq 100); do
         [ "$(grep -c -- "$2" "$1" || true)" -ge "$3" ] && return 0
@@ -93,29 +126,34 @@ wait_for() {
     done
     problem "no $3 lines of $2 in $1"
 }
-wait_for "$dir/out" '"event":"pressed"' 3
-grep -q '"call": "BindShortcuts".*"PanLeft": "CTRL+ALT+Left".*"PanRight": "ALT+Page_Up".*"modeswitch-1": "ALT+a"' \
-    "$dir/portal.log" || problem "the shortcuts were not bound with their triggers"
-for role in '"role":"PanLeft"' '"role":"PanRight"' '"entry":1,'; do
-    grep -q "\"pressed\".*$role" "$dir/out" || problem "no press of $role"
-done
-grep -q '"event":"listening","through":"the desktop portal'"'"'s global shortcuts","listening":3,"stored":3' \
-    "$dir/out" || problem "not 3 of 3 listening"
 
-# A settings change: the old session closes, a new one binds the new set.
-"$varnelox" panzoom set PanRight alt+end >/dev/null 2>&1
-wait_for "$dir/portal.log" '"call": "BindShortcuts"' 2
-grep -q '"call": "Close"' "$dir/portal.log" || problem "the old session was not closed"
-wait_for "$dir/out" '"pressed".*"field":"Alt+End"' 1
+start_stand_in full
+listen_through_portal "$dir/portal.log" "stand-in"
+kill "$stand_in_pid"
+wait "$stand_in_pid" 2>/dev/null || true
 
-kill -TERM "$listen_pid"
-rc=0
-wait "$listen_pid" || rc=$?
-[ "$rc" -eq 0 ] || problem "listen ended with $rc on SIGTERM"
-[ "$(grep -c '"call": "Close"' "$dir/portal.log")" -eq 2 ] || problem "the last session was not closed"
+portal=/usr/libexec/xdg-desktop-portal
+if [ -x "$portal" ]; then
+    mkdir "$dir/portals"
+    printf '[portal]\nDBusName=org.freedesktop.impl.portal.desktop.varnelox\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts;\nUseIn=varnelox-test\n' \
+        >"$dir/portals/varnelox.portal"
+    start_stand_in backend
+    XDG_DESKTOP_PORTAL_DIR=$dir/portals XDG_CURRENT_DESKTOP=varnelox-test "$portal" -r \
+        >"$dir/portal-frontend.log" 2>&1 &
+    pids+=($!)
+    # The frontend owns its name once it has found its backends.
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
+            grep -q "boolean true" && break
+        sleep 0.05
+    done
+    listen_through_portal "$dir/portal.log" "xdg-desktop-portal"
+else
+    echo "note: xdg-desktop-portal is not installed: not tried against the real portal" >&2
+fi
 
 if [ "$fail" -ne 0 ]; then
     cat "$dir/out" "$dir/err" "$dir/portal.log" >&2 || true
 fi
-[ -n "${VARNELOX_TEST_SHOW:-}" ] && cat "$dir/out" "$dir/err" "$dir/portal.log"
 exit "$fail"
