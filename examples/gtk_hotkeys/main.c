@@ -437,6 +437,19 @@ static void PutCursorAtEnd(GtkWidget* entry) {
     gtk_editable_set_position(GTK_EDITABLE(entry), -1);
 }
 
+/* The keysym of the pressed key without Shift, Ctrl and Alt, in the layout in
+ * use (the other modifiers kept: NumLock turns the keypad into digits), so
+ * that Shift+3 is 3 whatever the layout puts above it. */
+static guint FirstLevelKeyval(const GdkEventKey* event) {
+    guint keyval = event->keyval;
+    const GdkModifierType locks =
+        event->state & ~(GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                        event->hardware_keycode, locks, event->group, &keyval, NULL,
+                                        NULL, NULL);
+    return keyval;
+}
+
 /* A key pressed in a hotkey field: a key with Ctrl or Alt becomes the
  * field's hotkey, and no mnemonic or accelerator of the dialog sees it;
  * BackSpace clears a field that shows a hotkey; Escape gives up the field's
@@ -462,7 +475,7 @@ static gboolean RecordKeyInField(HotkeyDialog* dialog, const GdkEventKey* event)
     HOTKEY hotkey;
     /* A modifier key pressed on its own, or a key outside the table, records
      * nothing; it still goes to no mnemonic or accelerator. */
-    if (VarneloxKeysymToHotkey(event->keyval, event->state, &hotkey)) {
+    if (VarneloxKeysymToHotkey(FirstLevelKeyval(event), event->state, &hotkey)) {
         SENDHOTKEYTODLG(dialog->window, nItem, &hotkey);
         PutCursorAtEnd(entry);
     }
