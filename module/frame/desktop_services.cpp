@@ -69,7 +69,7 @@ bool ParseLibraryText(std::string text, int16_t nDisplay, HOTKEY& hotkey) {
     return bClean && nKeys == 1;
 }
 
-bool ParseHotkeyText(const char* lpszText, int nForm, HOTKEY& hotkey) {
+bool ParseFormText(const char* lpszText, int nForm, HOTKEY& hotkey) {
     const std::size_t cbText = std::strlen(lpszText);
     if (cbText == 0 || cbText > kLongestParsedText) return false;
     switch (nForm) {
@@ -127,7 +127,7 @@ int VarneloxFormatHotkey(const HOTKEY* lpHotkey, int form, char* lpszBuffer, int
 int VarneloxParseHotkey(const char* lpszText, int form, HOTKEY* lpHotkey) {
     HOTKEY hotkey = kNoHotkey;
     const bool bParsed = lpszText != nullptr &&
-                         Guarded(false, [&] { return ParseHotkeyText(lpszText, form, hotkey); });
+                         Guarded(false, [&] { return ParseFormText(lpszText, form, hotkey); });
     if (!bParsed) hotkey = kNoHotkey;
     if (lpHotkey != nullptr) *lpHotkey = hotkey;
     return bParsed ? 1 : 0;
