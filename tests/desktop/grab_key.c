@@ -24,29 +24,37 @@ int main(int argc, char** argv) {
     const uint16_t mask = (uint16_t)strtoul(argv[2], NULL, 16);
     const int bHold = argc > 3 && strcmp(argv[3], "--hold") == 0;
     xcb_connection_t* c = xcb_connect(NULL, NULL);
-    if (xcb_connection_has_error(c)) return 1;
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return 1;
+    }
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
     const int nCount = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, setup->min_keycode, (uint8_t)nCount), NULL);
-    if (map == NULL) return 1;
+    if (map == NULL) {
+        xcb_disconnect(c);
+        return 1;
+    }
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
     xcb_keycode_t keycode = 0;
     for (int i = 0; i < nCount && keycode == 0; ++i)
         if (syms[i * map->keysyms_per_keycode] == keysym)
             keycode = (xcb_keycode_t)(setup->min_keycode + i);
     free(map);
-    if (keycode == 0) return 1;
-    xcb_generic_error_t* error = xcb_request_check(
-        c,
-        xcb_grab_key_checked(c, 1, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    if (error != NULL) {
-        const int nCode = error->error_code == XCB_ACCESS ? 3 : 1;
+    int nExitCode = 1;
+    if (keycode != 0) {
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 1, root, mask, keycode,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        nExitCode = error == NULL ? 0 : error->error_code == XCB_ACCESS ? 3 : 1;
         free(error);
-        return nCode;
     }
-    if (!bHold) return 0;
+    if (nExitCode != 0 || !bHold) {
+        xcb_disconnect(c);
+        return nExitCode;
+    }
     printf("held\n");
     fflush(stdout);
     for (;;) pause();

@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
     const double boundMs = argc > 4 ? atof(argv[4]) : 0;
     setvbuf(stdin, NULL, _IONBF, 0);
     xcb_connection_t* c = xcb_connect(NULL, NULL);
-    if (xcb_connection_has_error(c) || nCount <= 0) return 1;
+    if (xcb_connection_has_error(c) || nCount <= 0) {
+        xcb_disconnect(c);
+        return 1;
+    }
     const xcb_keycode_t key = KeycodeOf(c, keysym);
     const xcb_keysym_t modifierKeysyms[] = {0xffe1 /* Shift_L */, 0xffe3 /* Control_L */,
                                             0xffe9 /* Alt_L */};
@@ -72,11 +75,12 @@ int main(int argc, char** argv) {
     xcb_keycode_t modifiers[3];
     for (int i = 0; i < 3; ++i) modifiers[i] = KeycodeOf(c, modifierKeysyms[i]);
     char line[4096];
+    int bFailed = 0;
     do {
-        if (!ReadLine(line, sizeof line, 10000)) return 1;
-    } while (strstr(line, "\"listening\"") == NULL);
+        bFailed = !ReadLine(line, sizeof line, 10000);
+    } while (!bFailed && strstr(line, "\"listening\"") == NULL);
     double* delays = calloc((size_t)nCount, sizeof *delays);
-    for (int n = 0; n < nCount; ++n) {
+    for (int n = 0; n < nCount && !bFailed; ++n) {
         for (int i = 0; i < 3; ++i)
             if (mask & modifierMasks[i])
                 xcb_test_fake_input(c, XCB_KEY_PRESS, modifiers[i], 0, XCB_NONE, 0, 0, 0);
@@ -90,10 +94,15 @@ int main(int argc, char** argv) {
         do {
             if (!ReadLine(line, sizeof line, 1000)) {
                 fprintf(stderr, "listen_delay: press %d gave no line\n", n + 1);
-                return 1;
+                bFailed = 1;
             }
-        } while (strstr(line, "\"pressed\"") == NULL);
+        } while (!bFailed && strstr(line, "\"pressed\"") == NULL);
         delays[n] = NowMs() - start;
+    }
+    xcb_disconnect(c);
+    if (bFailed) {
+        free(delays);
+        return 1;
     }
     qsort(delays, (size_t)nCount, sizeof *delays, CompareDoubles);
     const double median = delays[nCount / 2];
@@ -101,6 +110,5 @@ int main(int argc, char** argv) {
     printf("%d presses: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n", nCount, median,
            p99, delays[nCount - 1]);
     free(delays);
-    xcb_disconnect(c);
     return boundMs > 0 && p99 > boundMs ? 1 : 0;
 }
