@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "x_keys.h"
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: %s KEYSYM MASK [--hold]\n", argv[0]);
@@ -28,21 +30,8 @@ int main(int argc, char** argv) {
         xcb_disconnect(c);
         return 1;
     }
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    const int nCount = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, (uint8_t)nCount), NULL);
-    if (map == NULL) {
-        xcb_disconnect(c);
-        return 1;
-    }
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    xcb_keycode_t keycode = 0;
-    for (int i = 0; i < nCount && keycode == 0; ++i)
-        if (syms[i * map->keysyms_per_keycode] == keysym)
-            keycode = (xcb_keycode_t)(setup->min_keycode + i);
-    free(map);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_keycode_t keycode = KeycodeOf(c, keysym);
     int nExitCode = 1;
     if (keycode != 0) {
         xcb_generic_error_t* error =

@@ -19,26 +19,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "x_keys.h"
+
 static double NowMs(void) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
-}
-
-/* The keycode whose first level gives keysym, or 0. */
-static xcb_keycode_t KeycodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int nCount = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, (uint8_t)nCount), NULL);
-    if (map == NULL) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    xcb_keycode_t keycode = 0;
-    for (int i = 0; i < nCount && keycode == 0; ++i)
-        if (syms[i * map->keysyms_per_keycode] == keysym)
-            keycode = (xcb_keycode_t)(setup->min_keycode + i);
-    free(map);
-    return keycode;
 }
 
 /* Reads a line from stdin within timeoutMs; 0 at the end or on time out. */

@@ -26,57 +26,36 @@ NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 
-XML = """<node>
-  <interface name="org.freedesktop.portal.GlobalShortcuts">
-    <method name="CreateSession">
-      <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/>
-    </method>
-    <method name="BindShortcuts">
-      <arg type="o" direction="in"/><arg type="a(sa{sv})" direction="in"/>
-      <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
-      <arg type="o" direction="out"/>
-    </method>
-    <signal name="Activated">
-      <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
-    </signal>
-    <property name="version" type="u" access="read"/>
-  </interface>
-</node>"""
-SESSION_XML = """<node>
-  <interface name="org.freedesktop.portal.Session">
-    <method name="Close"/>
-  </interface>
-</node>"""
-
 BACKEND_NAME = "org.freedesktop.impl.portal.desktop.varnelox"
 IMPL = "org.freedesktop.impl.portal.GlobalShortcuts"
-# The backend's calls: the frontend hands over the request and session
-# handles, and the answer is the method's own reply.
-BACKEND_XML = """<node>
-  <interface name="org.freedesktop.impl.portal.GlobalShortcuts">
-    <method name="CreateSession">
-      <arg type="o" direction="in"/><arg type="o" direction="in"/>
-      <arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
-      <arg type="u" direction="out"/><arg type="a{sv}" direction="out"/>
-    </method>
-    <method name="BindShortcuts">
-      <arg type="o" direction="in"/><arg type="o" direction="in"/>
-      <arg type="a(sa{sv})" direction="in"/><arg type="s" direction="in"/>
-      <arg type="a{sv}" direction="in"/>
-      <arg type="u" direction="out"/><arg type="a{sv}" direction="out"/>
-    </method>
-    <signal name="Activated">
-      <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
-    </signal>
-    <property name="version" type="u" access="read"/>
-  </interface>
-</node>"""
-BACKEND_SESSION_XML = """<node>
-  <interface name="org.freedesktop.impl.portal.Session">
-    <method name="Close"/>
-    <property name="version" type="u" access="read"/>
-  </interface>
-</node>"""
+
+
+def interface_xml(name, create_in, bind_in, out):
+    """GlobalShortcuts as the portal offers it to programs (the methods answer
+    with a Request object) or as its frontend calls a backend (the request and
+    session handles come first, and the reply is the answer)."""
+    def args(types, direction):
+        return "".join('<arg type="%s" direction="%s"/>' % (t, direction) for t in types)
+    return ('<node><interface name="%s">'
+            '<method name="CreateSession">%s%s</method>'
+            '<method name="BindShortcuts">%s%s</method>'
+            '<signal name="Activated">'
+            '<arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/></signal>'
+            '<property name="version" type="u" access="read"/>'
+            '</interface></node>') % (name, args(create_in, "in"), args(out, "out"),
+                                       args(bind_in, "in"), args(out, "out"))
+
+
+def session_xml(name):
+    return ('<node><interface name="%s"><method name="Close"/>'
+            '<property name="version" type="u" access="read"/></interface></node>' % name)
+
+
+XML = interface_xml(SHORTCUTS, ["a{sv}"], ["o", "a(sa{sv})", "s", "a{sv}"], ["o"])
+SESSION_XML = session_xml("org.freedesktop.portal.Session")
+BACKEND_XML = interface_xml(IMPL, ["o", "o", "s", "a{sv}"], ["o", "o", "a(sa{sv})", "s", "a{sv}"],
+                            ["u", "a{sv}"])
+BACKEND_SESSION_XML = session_xml("org.freedesktop.impl.portal.Session")
 
 log_path, mode = sys.argv[1], sys.argv[2]
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -129,7 +108,7 @@ def on_call(connection, sender, path, interface, method, params, invocation):
         session = "%s/session/%s/%s" % (PATH, sender_path(sender), options["session_handle_token"])
         node = Gio.DBusNodeInfo.new_for_xml(SESSION_XML)
         sessions[session] = connection.register_object(session, node.interfaces[0],
-                                                       on_session_call, None, None)
+                                                       on_session_call, on_property, None)
         log(call="CreateSession", session=session)
         request = respond(sender, options["handle_token"],
                           {"session_handle": GLib.Variant("s", session)})
