@@ -694,7 +694,7 @@ class LanguageCommandTest : public CommandTest {
     std::vector<std::string> GermanEnvironment(const StringMap& german,
                                                ModuleFormat format = ModuleFormat::kPe) {
         const std::filesystem::path built = BuiltLibraryPath();
-        // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.1.0.
+        // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.2.0.
         std::string name = built.filename().string();
         while (true) {
             std::filesystem::copy_file(built, m_work.Path() / name);
