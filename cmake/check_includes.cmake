@@ -56,7 +56,8 @@ set(allowed_tools/varnelox/ tools/varnelox/ formats/ resources/ platform/platfor
 # varnelox_text): they hold no module state and include only each other, the
 # platform interface's constants and the public header.
 set(VARNELOX_PURE_HEADERS
-  module/text.h display_names/module_path.h hotkeys/key_table.h hotkey_sets/assignable_value.h
+  module/text.h display_names/module_path.h display_names/language_rules.h hotkeys/key_table.h
+  hotkeys/hotkey_tokens.h hotkey_sets/assignable_value.h hotkey_sets/set_rules.h
   platform/posix/settings_directory.h platform/posix/file_names.h platform/posix/settings_files.h)
 list(APPEND allowed_tools/varnelox/ ${VARNELOX_PURE_HEADERS})
 set(allowed_pure ${VARNELOX_PURE_HEADERS} platform/platform.h varnelox.h)

@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
+#include "display_names/language_rules.h"
 #include "hotkeys/key_table.h"
 #include "platform/platform.h"
 
 namespace varnelox {
-
-// The suite's settings file that holds the language setting; it lies in the
-// Windows directory.
-inline constexpr char kSuiteIniName[] = "GORVANE.INI";
 
 // Brings the display-name buffers up to date with the language setting;
 // reloads them only when the setting changed.
@@ -24,6 +21,12 @@ void FreeResourceModule();
 // The module that display names are read from, chosen on first use after a
 // release: a language module beside the library, or the library itself.
 platform::ModuleHandle GetResourceModule(platform::ModuleHandle hInstance);
+
+// Writes the language setting as one change of the suite's settings file:
+// "Current" and the language's "ResourceDir", each removed when null. 0 when
+// a name cannot be stored or the file could not be written; it is then as it
+// was.
+int16_t WriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir);
 
 // The current "ResourceDir" setting of the current language.
 void ReadResourceDir(char* lpszResourceDir /* kPathBufferSize bytes */);

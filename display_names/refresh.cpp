@@ -1,5 +1,6 @@
 // Loading the display names from the resource module that the language
 // setting selects, and the settings that select it.
+#include <cerrno>
 #include <cstring>
 
 #include "display_names/display_names.h"
@@ -13,11 +14,6 @@ namespace varnelox {
 namespace {
 
 constexpr const char* kWinIniName = "WIN.INI";
-constexpr const char* kLanguagesSection = "Languages";
-constexpr const char* kCurrentLanguageKey = "Current";
-constexpr const char* kDefaultLanguage = "English";
-constexpr const char* kResourceDirKey = "ResourceDir";
-constexpr const char* kDefaultResourceDir = ".";
 
 // The display names are read straight into their buffers.
 void LoadDisplayName(uint16_t wId, char* lpszBuffer) {
@@ -112,6 +108,24 @@ void ReadResourceDir(char* lpszResourceDir) {
     char szSuiteIni[platform::kPathBufferSize];
     GetSuiteIniPath(szSuiteIni);
     ReadResourceDirFrom(szSuiteIni, lpszResourceDir);
+}
+
+int16_t WriteLanguageSetting(const char* lpszLanguage, const char* lpszResourceDir) {
+    const platform::Services& api = platform::Api();
+    const char* lpszSection = lpszLanguage != nullptr ? lpszLanguage : kDefaultLanguage;
+    // A section name ends at "]" and a line at CR or LF; the service checks
+    // keys and values, the section name is checked here.
+    if (*lpszSection == '\0' || *lpszSection == ';' || *lpszSection == '[' ||
+        std::strpbrk(lpszSection, "]\r\n") != nullptr) {
+        errno = EINVAL;
+        return 0;
+    }
+    if (api.BeginProfileUpdate(kSuiteIniName) == 0) return 0;
+    const bool bWritten = api.WritePrivateProfileString(kLanguagesSection, kCurrentLanguageKey,
+                                                        lpszLanguage, kSuiteIniName) != 0 &&
+                          api.WritePrivateProfileString(lpszSection, kResourceDirKey,
+                                                        lpszResourceDir, kSuiteIniName) != 0;
+    return api.EndProfileUpdate(kSuiteIniName, bWritten ? 1 : 0) != 0 && bWritten ? 1 : 0;
 }
 
 void RefreshDisplayNames() {

@@ -1,7 +1,11 @@
 #include "hotkey_sets/assignable_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
 
 #include "module/text.h"
 
@@ -52,7 +56,81 @@ class BoundedWriter {
     std::size_t m_used = 0;
 };
 
+// An unsigned decimal number within the 32-bit range, and nothing else.
+bool IsNumber(std::string_view text) {
+    if (text.empty() || text.size() > std::numeric_limits<int32_t>::digits10 + 1) return false;
+    long long nValue = 0;
+    for (const char c : text) {
+        if (!text::IsDigit(c)) return false;
+        nValue = nValue * kDecimalBase + (c - '0');
+    }
+    return nValue <= std::numeric_limits<int32_t>::max();
+}
+
+// The pieces of text between single delimiters, empty ones included.
+template <typename Each>
+bool EachPiece(std::string_view text, std::string_view delimiters, Each&& each) {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find_first_of(delimiters, pos), text.size());
+        if (!each(text.substr(pos, end - pos))) return false;
+        if (end == text.size()) return true;
+        pos = end + 1;
+    }
+}
+
+// Two numbers apart by any run of the pair delimiters.
+bool PairReadsWhole(std::string_view field) {
+    int nNumbers = 0;
+    const bool bNumbers = EachPiece(field, kPairDelimiters, [&](std::string_view piece) {
+        if (piece.empty()) return true;
+        ++nNumbers;
+        return IsNumber(piece);
+    });
+    return bNumbers && nNumbers == 2;
+}
+
+bool InRange(int32_t lValue, int32_t lSmallest, int32_t lLargest) {
+    return lValue >= lSmallest && lValue <= lLargest;
+}
+
 }  // namespace
+
+bool AssignableValueReadsWhole(const char* lpszValue) {
+    int nField = 0;
+    return EachPiece(lpszValue, kFieldDelimiters, [&](std::string_view field) {
+        const bool bMode = nField == 2;
+        return ++nField <= 3 && (bMode ? IsNumber(field) : PairReadsWhole(field));
+    });
+}
+
+bool ParseFullAssignableValue(const char* lpszValue, SELDRINHOTKEY& entry) {
+    // The five numbers and the separator that follows each but the last.
+    int32_t alValues[5] = {};
+    constexpr std::string_view kSeparators[] = {"xX", ",", "xX", ","};
+    std::string_view rest = lpszValue;
+    for (std::size_t i = 0; i < std::size(alValues); ++i) {
+        std::size_t n = 0;
+        while (n < rest.size() && text::IsDigit(rest[n])) ++n;
+        if (!IsNumber(rest.substr(0, n))) return false;
+        alValues[i] = ReadDecimal(std::string(rest.substr(0, n)).c_str());
+        rest.remove_prefix(n);
+        if (i == std::size(kSeparators)) break;
+        if (rest.empty() || kSeparators[i].find(rest.front()) == std::string_view::npos)
+            return false;
+        rest.remove_prefix(1);
+    }
+    if (!rest.empty()) return false;
+    for (int i : {0, 1, 2, 3})
+        if (!InRange(alValues[i], kSmallestModeSwitchSize, kLargestModeSwitchSize)) return false;
+    if (!InRange(alValues[4], kSmallestModeSwitchMode, kLargestModeSwitchMode)) return false;
+    entry.lWidth1 = alValues[0];
+    entry.lHeight1 = alValues[1];
+    entry.lWidth2 = alValues[2];
+    entry.lHeight2 = alValues[3];
+    entry.lMode = entry.lModeCopy = alValues[4];
+    return true;
+}
 
 char* TextSplitter::Next(const char* lpszDelimiters) {
     if (m_pResume == nullptr) return nullptr;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hotkey_sets/set_rules.h"
 #include "varnelox.h"
 
 namespace varnelox {
@@ -58,6 +59,18 @@ void ParseSizePair(char* lpszField, int32_t& lFirst, int32_t& lSecond);
 // The run of decimal digits at the start of the text, built modulo 2^32 and
 // read as signed; 0 for a null text or one that begins with anything else.
 int32_t ReadDecimal(const char* lpszText);
+
+// Whether ParseAssignableValue reads every character of a value as it
+// stands: one to three fields apart by single commas, each pair two numbers
+// apart by "x", "X" or blanks, the mode digits alone, no number beyond the
+// 32-bit range. A value that does not reads as something else than it says.
+bool AssignableValueReadsWhole(const char* lpszValue);
+
+// Reads exactly the form a write gives, "W1xH1,W2xH2,MODE" ("X" also
+// separates a pair), with sizes and a mode in the ranges of set_rules.h, into
+// the entry's numbers (both mode fields). False, and the entry as it was,
+// for anything else.
+bool ParseFullAssignableValue(const char* lpszValue, SELDRINHOTKEY& entry);
 
 // Writes the entry's values as "%ldx%ld,%ldx%ld,%ld" (widths and heights of
 // both pairs, then the mode) into a buffer of cbBuffer bytes, cut to fit and

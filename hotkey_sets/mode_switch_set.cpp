@@ -10,19 +10,6 @@ namespace varnelox {
 
 namespace {
 
-constexpr char kModeSwitchSection[] = "AssignableKeys";
-
-constexpr int32_t kDefaultWidth = 640;
-constexpr int32_t kDefaultHeight = 480;
-constexpr uint16_t kDefaultModeSwitchModifiers = HKMOD_ALT;
-
-struct DefaultModeSwitchEntry {
-    const char* lpszKeyName;
-    int32_t lMode;
-};
-constexpr DefaultModeSwitchEntry kDefaultModeSwitchEntries[SELDRINHOTKEYSET_COUNT] = {
-    {"F9", 2}, {"F10", 5}, {"F11", 6}, {"F12", 9}};
-
 bool HasKey(const SELDRINHOTKEY& entry) {
     return entry.hk.nKeyIndex != HKKEY_NONE;
 }
@@ -53,14 +40,14 @@ void CopyValues(const ASSIGNABLEVALUES& values, SELDRINHOTKEY& entry) {
 void DefaultSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
     RefreshDisplayNames();
     for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
-        const DefaultModeSwitchEntry& defaults = kDefaultModeSwitchEntries[i];
+        const DEFAULTMODESWITCHENTRY& defaults = kDefaultModeSwitchEntries[i];
         // The lookup writes into its text, so it gets a copy.
         char szName[KEYNAME_BUFSIZE];
         text::CopyText(szName, sizeof szName, defaults.lpszKeyName);
         SELDRINHOTKEY& entry = set.aEntries[i];
         entry.hk = HOTKEY{LookupKeyName(szName, HKNAMES_SETTINGS), kDefaultModeSwitchModifiers};
-        entry.lWidth1 = entry.lWidth2 = kDefaultWidth;
-        entry.lHeight1 = entry.lHeight2 = kDefaultHeight;
+        entry.lWidth1 = entry.lWidth2 = kDefaultModeSwitchWidth;
+        entry.lHeight1 = entry.lHeight2 = kDefaultModeSwitchHeight;
         entry.lMode = entry.lModeCopy = defaults.lMode;
     }
 }

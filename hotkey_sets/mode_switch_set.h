@@ -7,12 +7,10 @@
 
 #include "hotkey_sets/assignable_value.h"
 #include "hotkey_sets/section_enum.h"
+#include "hotkey_sets/set_rules.h"
 #include "varnelox.h"
 
 namespace varnelox {
-
-// The settings file of the set, named without a directory.
-inline constexpr char kModeSwitchFile[] = "SELDRIN.INI";
 
 void DefaultSeldrinHotkeySet(SELDRINHOTKEYSET& set);
 void EmptySeldrinHotkeySet(SELDRINHOTKEYSET& set);

@@ -9,23 +9,11 @@
 
 namespace varnelox {
 
-const char* const PanZoomKeyNames[HOTKEYSET_COUNT] = {"PanLeft", "PanRight", "PanUp",
-                                                      "PanDown", "ZoomIn",   "ZoomOut"};
-
 namespace {
 
-constexpr char kPanZoomSection[] = "Keys";
-
-// A read takes at most 99 characters of a value.
-constexpr int kPanZoomValueBufferSize = 100;
 // Holds any settings-file hotkey text (26 characters) with room to spare.
 constexpr int kPanZoomWriteBufferSize = 50;
 static_assert(kPanZoomWriteBufferSize >= kSettingsHotkeyTextBufferSize);
-
-// The default keys, in entry order; each takes ALT.
-constexpr const char* kDefaultPanZoomKeys[HOTKEYSET_COUNT] = {
-    "left_arrow", "right_arrow", "up_arrow", "down_arrow", "home", "end"};
-constexpr uint16_t kDefaultPanZoomModifiers = HKMOD_ALT;
 
 }  // namespace
 

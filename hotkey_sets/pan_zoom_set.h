@@ -4,15 +4,10 @@
 
 #include <cstdint>
 
+#include "hotkey_sets/set_rules.h"
 #include "varnelox.h"
 
 namespace varnelox {
-
-// The settings file of the set, named without a directory.
-inline constexpr char kPanZoomFile[] = "BRIMOLAX.INI";
-
-// The settings keys of the six entries, in entry order.
-extern const char* const PanZoomKeyNames[HOTKEYSET_COUNT];
 
 void DefaultHotkeySet(HOTKEYSET& set);
 void EmptyHotkeySet(HOTKEYSET& set);

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
+#include "hotkey_sets/set_rules.h"
+
 namespace varnelox {
 
 constexpr int kSectionFileSize = 256;      // file name, at most 255 characters
 constexpr int kSectionNameSize = 50;       // section name, at most 49 characters
 constexpr int kSectionKeyListSize = 1024;  // the section's key names
-constexpr int kSectionValueSize = 256;     // one value, at most 255 characters
+// One value, at most 255 characters: the walk is the mode-switch set's.
+constexpr int kSectionValueSize = kModeSwitchValueBufferSize;
 
 // The walk's working block, zero-filled when obtained.
 struct SECTIONENUMBLOCK {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "hotkeys/key_name_table.h"
+#include "hotkeys/key_table.h"
 #include "module/module_data.h"
 #include "module/text.h"
 #include "platform/platform.h"
@@ -34,8 +35,11 @@ std::array<ModifierName, 4> ModifierNames(bool bDisplay) {
                  {m.szDisplayAlt, HKMOD_ALT},
                  {m.szDisplayShift, HKMOD_SHIFT},
                  {nullptr, 0}}};
-    return {
-        {{"CNTRL", HKMOD_CTRL}, {"CTRL", HKMOD_CTRL}, {"ALT", HKMOD_ALT}, {"SHIFT", HKMOD_SHIFT}}};
+    std::array<ModifierName, 4> names{};
+    static_assert(std::size(kSettingsModifierNames) == names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = {kSettingsModifierNames[i].lpszName, kSettingsModifierNames[i].wBit};
+    return names;
 }
 
 // The fifteen display-name buffers: the twelve keys' in row order, then the

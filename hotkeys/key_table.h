@@ -123,6 +123,15 @@ inline constexpr KeyRow kKeyRows[KEYNAME_COUNT] = {
 };
 // clang-format on
 
+// The settings-file names of the modifiers, in the order a token is tried
+// against them; "CNTRL" is an older spelling of CTRL.
+struct ModifierNameRow {
+    const char* lpszName;
+    uint16_t wBit;
+};
+inline constexpr ModifierNameRow kSettingsModifierNames[] = {
+    {"CNTRL", HKMOD_CTRL}, {"CTRL", HKMOD_CTRL}, {"ALT", HKMOD_ALT}, {"SHIFT", HKMOD_SHIFT}};
+
 // Rows that have a display name.
 constexpr int CountDisplayNameRows() {
     int n = 0;

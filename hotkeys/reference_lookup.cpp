@@ -4,6 +4,7 @@
 
 #include "hotkeys/hotkey_tokens.h"
 #include "hotkeys/key_name_table.h"
+#include "hotkeys/key_table.h"
 #include "module/module_data.h"
 #include "module/text.h"
 #include "platform/platform.h"
@@ -54,14 +55,13 @@ int16_t LookupKeyName(char* lpszName, int16_t nDisplay) {
 }
 
 uint16_t ModifierBitsFromToken(const char* lpszToken, int16_t nDisplay) {
-    const ModifierCandidate settingsCandidates[] = {
-        {"CNTRL", HKMOD_CTRL}, {"CTRL", HKMOD_CTRL}, {"ALT", HKMOD_ALT}, {"SHIFT", HKMOD_SHIFT}};
+    const auto& settingsCandidates = kSettingsModifierNames;
     const ModifierCandidate displayCandidates[] = {{g_ModuleData.szDisplayCtrl, HKMOD_CTRL},
                                                    {g_ModuleData.szDisplayAlt, HKMOD_ALT},
                                                    {g_ModuleData.szDisplayShift, HKMOD_SHIFT}};
     const std::size_t n = std::strlen(lpszToken);
     auto firstMatch = [&](const auto& candidates) -> uint16_t {
-        for (const ModifierCandidate& candidate : candidates) {
+        for (const auto& candidate : candidates) {
             if (text::PrefixEqualsFolded(candidate.lpszName, lpszToken, n)) return candidate.wBit;
         }
         return 0;

@@ -248,6 +248,29 @@ VARNELOX_EXPORT VARNELOXPROC VarneloxGetProcAddress(const char* lpszProcName);
 VARNELOX_EXPORT int VarneloxSettingsWatchFd(void);
 VARNELOX_EXPORT uint32_t VarneloxSettingsChanges(void);
 
+/* The suite's language setting, written as one change of GORVANE.INI:
+ * [Languages] Current=lpszLanguage, and in the language's section
+ * ResourceDir=lpszResourceDir. NULL removes the key: no Current makes the
+ * default language, English, the current one (whose section then takes the
+ * ResourceDir), and no ResourceDir keeps the library's own names. Other keys
+ * and sections of the file stay as they are. A language name that cannot be
+ * a section name (empty, with "]", CR or LF, or starting with ";" or "[") and
+ * a value with CR or LF are refused. Returns 1 when the file holds both;
+ * 0 when nothing was written (errno says why), and the file is as it was. */
+VARNELOX_EXPORT int16_t VarneloxWriteLanguageSetting(const char* lpszLanguage,
+                                                     const char* lpszResourceDir);
+
+/* A value of a settings file as it is stored, for a host that shows what the
+ * sets read and also what they could not read ("stored: ALT+bogus"). lpszFile
+ * is named as the sets name theirs ("BRIMOLAX.INI"); names are matched without
+ * regard to case. With lpszKey, the value (cut to nSize - 1 characters) goes
+ * to lpszBuffer and its length is returned; -1 (and empty text) when the
+ * section holds no such key. With lpszKey NULL, the section's key names, each
+ * zero-terminated, the list ended by an empty name; -1 when it has none. */
+VARNELOX_EXPORT int16_t VarneloxGetSettingsValue(const char* lpszFile, const char* lpszSection,
+                                                 const char* lpszKey, char* lpszBuffer,
+                                                 int16_t nSize);
+
 /* The desktop's terms: on Linux a hotkey is registered as an X keysym with a
  * modifier mask (XGrabKey, xcb_grab_key), or in a toolkit's own spelling.
  * None of these services blocks, and each may be called from any thread.

@@ -14,9 +14,6 @@ namespace varnelox {
 // Rows of the key table that have a display name.
 constexpr int kKeyDisplayNameCount = 12;
 
-// Bytes of the language name read from the suite's settings.
-constexpr int kLanguageBufferSize = 100;
-
 struct ModuleData {
     // Result of the name accessors; valid until the next accessor call.
     char szNameResult[KEYNAME_BUFSIZE];

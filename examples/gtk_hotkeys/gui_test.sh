@@ -2,15 +2,19 @@
 # Runs the hotkey dialog on the X display that xvfb-run provides, types into
 # its fields with real key events, moves the focus on, saves, and checks the
 # fields' texts, their problem labels and the settings file written; on the
-# mode-switch page a hotkey that a pan-and-zoom role has is marked and
-# refused, and the entry is saved once it is cleared. Then
-# another program replaces the settings file while a field is being edited:
-# the other fields follow it, the edited one keeps its text, and a note says
-# the set changed elsewhere; closing with that change asks first. A second
-# run presses hotkeys in the fields (Ctrl+Alt+Right, and Alt+D, which must not
-# reach the Defaults button), gives up a field's typing with Escape, shows the
-# defaults and is asked twice on Cancel. The dialog's own keys are pressed
-# with the focus on the page tabs, outside the fields.
+# mode-switch page (a hotkey and five number fields per entry) a hotkey that
+# a pan-and-zoom role has is marked and refused, and the entry is saved once
+# it is cleared. Then another program replaces the settings file while a
+# field is being edited: the other fields follow it, the edited one keeps its
+# text, and a note says the set changed elsewhere; closing with that change
+# asks first. A second run presses hotkeys in the fields (Ctrl+Alt+Right, and
+# Alt+D, which must not reach the Defaults button), gives up a field's typing
+# with Escape, shows the defaults and is asked twice on Cancel. A third run
+# starts on a stored value that is no hotkey: its field's note names it, and
+# Save asks before replacing it; a field that leaving it would rewrite beyond
+# letter case and blanks keeps its text and is marked; the window keeps its
+# width when notes appear. The dialog's own keys are pressed with the focus
+# on the page tabs, outside the fields, which would record them.
 #   gui_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -26,6 +30,22 @@ export VARNELOX_WINDOWS_DIR=$windows_dir
 source "$(dirname "$0")/start_dialog.sh"
 
 start_dialog "$report"
+
+# The width of the window whose name matches $1.
+window_width() {
+    local window
+    window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+    xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p'
+}
+
+# Puts the keyboard on the window whose name matches $1.
+focus_window() {
+    local window
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+    xdotool mousemove --window "$window" 5 5
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+}
 
 # Replaces the focused field's text, then moves the focus on with Tab. The
 # text is selected with the keyboard but without Ctrl, which a field would
@@ -73,23 +93,24 @@ report
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/saved.ini" 2>/dev/null || true
 
 # The mode-switch page: an entry, and a second one with Pan left's hotkey.
+# Each entry's hotkey field comes before its five number fields.
 xdotool key alt+m
 sleep 0.3
 type_field "alt+f8"               # Entry 1
-type_field "800x600,1024X768,3"   # its sizes
+for number in 800 600 1024 768 3; do type_field "$number"; done  # its five number fields
 type_field "ctrl+alt+page down"   # Entry 2: Pan left has it
-type_field "1x1,1x1,1"
-leave_field 4                     # from Entry 3
+for number in 1 1 1 1 1; do type_field "$number"; done
+leave_field 12                    # from Entry 3
 xdotool key ctrl+s                # refused: the conflict is marked on both
 sleep 0.2
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_mode_switch.png" || echo "screenshot failed" >&2
 fi
 report
-enter_field 2                     # Entry 2's hotkey
+enter_field 6                     # Entry 2's hotkey
 xdotool key BackSpace Tab         # BackSpace clears a field that shows a hotkey
 sleep 0.2
-leave_field 3
+leave_field 7                     # from Entry 2's first number
 xdotool key ctrl+s
 sleep 0.3
 report
@@ -154,6 +175,44 @@ pid=
 awk -F '\t' 'BEGIN { n = 1; split("recorded defaults kept", tags, " ") }
     /^now\t/ { tag = tags[n]; if ($2 == "note") n++; sub(/^now/, tag) } { print }' \
     "$recorded" >>"$report"
+cp "$windows_dir/BRIMOLAX.INI" "$artifacts/after-defaults.ini"
+
+# A third run: PanRight holds a value that is no hotkey.
+printf '[Keys]\r\nPanLeft=ALT+left_arrow\r\nPanRight=ALT+bogus\r\nPanUp=\r\nPanDown=\r\nZoomIn=\r\nZoomOut=\r\n' \
+    >"$windows_dir/BRIMOLAX.INI"
+cp "$windows_dir/BRIMOLAX.INI" "$artifacts/unread.ini"
+start_dialog "$artifacts/unread-report.txt"
+width_before=$(window_width '^Hotkeys$')
+type_field "ctrl+alt+page"        # PanLeft: reads as Page Up, so it is marked, not rewritten
+xdotool key Tab                   # past PanRight
+type_field "ctrl+alt+pag"         # PanUp: the same hotkey, and marked: a long note
+width_with_notes=$(window_width '^Hotkeys$')
+report
+if command -v import >/dev/null; then
+    import -window root "$artifacts/gtk_hotkeys_notes.png" || echo "screenshot failed" >&2
+fi
+xdotool key shift+Tab
+sleep 0.2
+xdotool key End shift+Home BackSpace Tab  # PanUp cleared
+sleep 0.2
+leave_field 3                     # from PanDown
+xdotool key ctrl+s                # asks: PanRight would lose ALT+bogus
+focus_window '^Replace stored values$'
+xdotool key Escape                # keep them
+sleep 0.3
+focus_window '^Hotkeys$'
+report
+cp "$windows_dir/BRIMOLAX.INI" "$artifacts/kept.ini"
+xdotool key ctrl+s
+focus_window '^Replace stored values$'
+xdotool key alt+r                 # replace
+sleep 0.5
+focus_window '^Hotkeys$'
+report
+xdotool key Escape                # saved: closes without asking
+wait "$pid"
+pid=
+cat "$artifacts/unread-report.txt" >>"$report"
 
 cat "$report"
 fail=0
@@ -191,7 +250,7 @@ if [ "$(grep -c "^ask${tab}Discard the unsaved changes?\$" "$report")" -ne 3 ]; 
     echo "the dialog did not ask before closing with changes, three times" >&2
     fail=1
 fi
-if ! cmp -s "$artifacts/before-defaults.ini" "$windows_dir/BRIMOLAX.INI"; then
+if ! cmp -s "$artifacts/before-defaults.ini" "$artifacts/after-defaults.ini"; then
     echo "Cancel after Defaults changed BRIMOLAX.INI" >&2
     fail=1
 fi
@@ -200,17 +259,37 @@ fi
 expect_line "now${tab}Entry2${tab}Ctrl+Alt+Page Down${tab}1x1,1x1,1${tab}also Pan left"
 expect_line "now${tab}PanLeft${tab}Ctrl+Alt+Page Down${tab}also Entry 2"
 expect_line "now${tab}Entry1${tab}Alt+F8${tab}800x600,1024x768,3${tab}"
-expect_line "now${tab}Entry2${tab}${tab}${tab}"
+expect_line "now${tab}Entry2${tab}${tab}640x480,640x480,5${tab}"
 # After the outside change: the fields follow the file, but for the one
 # being edited; the note says so. The same at exit, where leaving the edited
 # field normalised its text.
 expect_line "now${tab}PanDown${tab}ctrl+f7${tab}"
+# The third run: the stored value that is no hotkey, the marked fields, the
+# question before replacing, and the window's width.
+expect_line "now${tab}PanRight${tab}${tab}stored: ALT+bogus, not a hotkey"
+expect_line "now${tab}PanLeft${tab}ctrl+alt+page${tab}reads as Ctrl+Alt+Page Up"
+expect_line "now${tab}PanUp${tab}ctrl+alt+pag${tab}also Pan left; reads as Ctrl+Alt+Page Up"
+expect_line "now${tab}save${tab}Not saved: the stored values were kept"
+if ! cmp -s "$artifacts/unread.ini" "$artifacts/kept.ini"; then
+    echo "keeping the stored values changed BRIMOLAX.INI" >&2
+    fail=1
+fi
+if [ "$width_before" != "$width_with_notes" ]; then
+    echo "the window's width went from $width_before to $width_with_notes with the notes" >&2
+    fail=1
+fi
+for line in "PanLeft=CTRL+ALT+page_up" "PanRight="; do
+    if ! grep -qxF -- "$line"$'\r' "$windows_dir/BRIMOLAX.INI"; then
+        echo "BRIMOLAX.INI lacks $line after the replace" >&2
+        fail=1
+    fi
+done
 expect_line "exit${tab}PanDown${tab}Ctrl+F7${tab}"
 for tag in now exit; do
     expect_line "$tag${tab}PanLeft${tab}Ctrl+Home${tab}"
     expect_line "$tag${tab}PanRight${tab}Alt+Insert${tab}"
     expect_line "$tag${tab}ZoomOut${tab}Ctrl+Shift+End${tab}"
-    expect_line "$tag${tab}note${tab}The hotkeys were changed elsewhere. Kept as you typed: PanDown"
+    expect_line "$tag${tab}note${tab}The hotkeys were changed elsewhere. Kept as you typed: Pan down"
 done
 settings=$(cat "$artifacts/saved.ini" 2>/dev/null || true)
 echo "$settings"

@@ -2,14 +2,21 @@
  * gtk_hotkeys - the suite's hotkey settings dialog, in GTK 3.
  *
  * Two pages: the six pan-and-zoom hotkeys (BRIMOLAX.INI), and the four
- * mode-switch hotkeys with their sizes (SELDRIN.INI). The fields are filled
- * with what is stored, as the library reads it. The library shows the
- * hotkeys in the fields, normalises a field when it loses the focus, and
- * judges its text; a label beside each field tells what is wrong with it,
- * a hotkey used twice included. Save writes each set that was changed,
- * Defaults fills the fields with the defaults (Save writes them), Cancel
- * closes without saving. Changes made elsewhere are followed in every field
- * that is not being edited.
+ * mode-switch hotkeys with their sizes, five number fields each (SELDRIN.INI).
+ * The fields are filled with what is stored, as the library reads it; a
+ * stored value that does not read as a hotkey is named in its field's note,
+ * and Save asks before it replaces it. The library shows the hotkeys in the
+ * fields, normalises a field when it loses the focus (unless that would
+ * change more than letter case and blanks: the field is then marked with
+ * what it reads as), and judges its text; a note beside each field tells
+ * what is wrong with it, a hotkey used twice included, in the toolkit's
+ * error style. Save writes each set that was changed, Defaults fills the
+ * fields with the defaults (Save writes them), Cancel closes without saving.
+ * Changes made elsewhere are followed in every field that is not being
+ * edited.
+ *
+ * The files, sections, roles, their labels, the defaults and the ranges of
+ * the sizes are the library's own (hotkey_sets/set_rules.h, pure data in C).
  *
  * A field also takes a hotkey by being pressed: while it has the focus, a
  * key with Ctrl or Alt is recorded as its hotkey (the library reads the key
@@ -22,7 +29,8 @@
  * The library reaches the fields through the two dialog-item services this
  * program lends it: the dialog's window handle is the GtkWindow itself, and
  * an item id is the field's index: 0 to 5 the pan-and-zoom roles, 6 to 9 the
- * mode-switch entries.
+ * mode-switch entries, and 10 a field no one sees, where the library shows
+ * a field's normal form for the dialog to compare.
  *
  * Options:
  *   --report         print every field's text and problem on exit, on
@@ -40,18 +48,34 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* The library's rules of the sets (hotkey_sets/set_rules.h, which ships beside
+ * this file). */
+#include "set_rules.h"
 #include "varnelox.h"
 
 #define FIRST_MODESWITCH_ITEM HOTKEYSET_COUNT
 #define HOTKEY_FIELD_COUNT (HOTKEYSET_COUNT + SELDRINHOTKEYSET_COUNT)
+/* The field no one sees. */
+#define SCRATCH_ITEM HOTKEY_FIELD_COUNT
+/* An entry's numbers: width and height of both sizes, then the mode. */
+#define SIZE_FIELD_COUNT 5
+/* The most a stored value is read. */
+#define STORED_TEXT_SIZE 256
 
-/* The settings keys, for the report, and the labels people read. */
-static const char* const kFieldNames[HOTKEY_FIELD_COUNT] = {
-    "PanLeft", "PanRight", "PanUp",  "PanDown", "ZoomIn",
-    "ZoomOut", "Entry1",   "Entry2", "Entry3",  "Entry4"};
-static const char* const kFieldLabels[HOTKEY_FIELD_COUNT] = {
-    "Pan left", "Pan right", "Pan up",  "Pan down", "Zoom in",
-    "Zoom out", "Entry 1",   "Entry 2", "Entry 3",  "Entry 4"};
+/* The name in the report (a role's settings key) and the label people read. */
+static const char* FieldName(int nItem) {
+    static const char* const kEntryNames[SELDRINHOTKEYSET_COUNT] = {"Entry1", "Entry2", "Entry3",
+                                                                    "Entry4"};
+    return nItem < FIRST_MODESWITCH_ITEM ? PanZoomKeyNames[nItem]
+                                         : kEntryNames[nItem - FIRST_MODESWITCH_ITEM];
+}
+
+static const char* FieldLabel(int nItem) {
+    static const char* const kEntryLabels[SELDRINHOTKEYSET_COUNT] = {"Entry 1", "Entry 2",
+                                                                     "Entry 3", "Entry 4"};
+    return nItem < FIRST_MODESWITCH_ITEM ? kPanZoomRoleLabels[nItem]
+                                         : kEntryLabels[nItem - FIRST_MODESWITCH_ITEM];
+}
 
 /* What the program keeps for its dialog, attached to the window. */
 typedef struct {
@@ -59,7 +83,7 @@ typedef struct {
     GtkWidget* notebook;
     GtkWidget* entries[HOTKEY_FIELD_COUNT];
     GtkWidget* problems[HOTKEY_FIELD_COUNT];
-    GtkWidget* sizes[SELDRINHOTKEYSET_COUNT]; /* W1xH1,W2xH2,MODE of each entry */
+    GtkWidget* sizes[SELDRINHOTKEYSET_COUNT][SIZE_FIELD_COUNT]; /* number fields */
     GtkWidget* saveResult;
     GtkWidget* note; /* says when the sets changed elsewhere */
     /* Each field as last filled from the settings files or saved: its text
@@ -68,7 +92,10 @@ typedef struct {
     gchar* shownText[HOTKEY_FIELD_COUNT];
     gchar* shownSizes[SELDRINHOTKEYSET_COUNT];
     HOTKEY shownHotkey[HOTKEY_FIELD_COUNT];
+    /* A stored value that does not read as a hotkey (UTF-8), or NULL. */
+    gchar* storedUnread[HOTKEY_FIELD_COUNT];
     gchar* focusText[HOTKEY_FIELD_COUNT]; /* each field's text when it got the focus */
+    gchar* scratch;                       /* the text of the field no one sees */
     gboolean bReport;                     /* print the fields on exit */
     gboolean bClosed;                     /* the window is going: no more field work */
 } HotkeyDialog;
@@ -92,25 +119,38 @@ static GtkWidget* FieldEntry(HWND hDlg, int16_t nItem) {
  * GTK's is UTF-8. */
 static const char* const kLibraryCharset = "WINDOWS-1252";
 
-static void GetItemText(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize) {
+/* The text of an item, as the dialog holds it (UTF-8). */
+static const char* ItemText(HWND hDlg, int16_t nItem) {
+    HotkeyDialog* dialog = DialogFromHandle(hDlg);
+    if (dialog != NULL && nItem == SCRATCH_ITEM) return dialog->scratch ? dialog->scratch : "";
     GtkWidget* entry = FieldEntry(hDlg, nItem);
+    return entry != NULL ? gtk_entry_get_text(GTK_ENTRY(entry)) : NULL;
+}
+
+static void GetItemText(HWND hDlg, int16_t nItem, char* lpszBuffer, int16_t nSize) {
+    const char* utf8 = ItemText(hDlg, nItem);
     if (nSize <= 0) return;
     lpszBuffer[0] = '\0';
-    if (entry == NULL) return;
+    if (utf8 == NULL) return;
     /* A character Windows-1252 lacks becomes "?", which names no key. */
-    gchar* text = g_convert_with_fallback(gtk_entry_get_text(GTK_ENTRY(entry)), -1, kLibraryCharset,
-                                          "UTF-8", "?", NULL, NULL, NULL);
+    gchar* text =
+        g_convert_with_fallback(utf8, -1, kLibraryCharset, "UTF-8", "?", NULL, NULL, NULL);
     if (text == NULL) return;
     g_strlcpy(lpszBuffer, text, (gsize)nSize);
     g_free(text);
 }
 
 static void SetItemText(HWND hDlg, int16_t nItem, const char* lpszText) {
-    GtkWidget* entry = FieldEntry(hDlg, nItem);
-    if (entry == NULL) return;
+    HotkeyDialog* dialog = DialogFromHandle(hDlg);
     gchar* text =
         g_convert_with_fallback(lpszText, -1, "UTF-8", kLibraryCharset, "?", NULL, NULL, NULL);
-    gtk_entry_set_text(GTK_ENTRY(entry), text != NULL ? text : "");
+    if (dialog != NULL && nItem == SCRATCH_ITEM) {
+        g_free(dialog->scratch);
+        dialog->scratch = text != NULL ? text : g_strdup("");
+        return;
+    }
+    GtkWidget* entry = FieldEntry(hDlg, nItem);
+    if (entry != NULL) gtk_entry_set_text(GTK_ENTRY(entry), text != NULL ? text : "");
     g_free(text);
 }
 
@@ -118,40 +158,27 @@ static const VARNELOXDIALOGITEMS kDialogItems = {GetItemText, SetItemText};
 
 /* ---- Mode-switch sizes ------------------------------------------------- */
 
-/* Reads one decimal number of at most INT32_MAX at *pText. */
-static gboolean ReadNumber(const char** pText, int32_t* pnValue) {
-    const char* text = *pText;
-    long long nValue = 0;
-    if (*text < '0' || *text > '9') return FALSE;
-    while (*text >= '0' && *text <= '9') {
-        nValue = nValue * 10 + (*text++ - '0');
-        if (nValue > INT32_MAX) return FALSE;
-    }
-    *pnValue = (int32_t)nValue;
-    *pText = text;
-    return TRUE;
-}
-
-/* "W1xH1,W2xH2,MODE" with sizes of 1 or more, into the entry's values. */
-static gboolean ParseSizes(const char* text, SELDRINHOTKEY* pEntry) {
-    int32_t* const fields[] = {&pEntry->lWidth1, &pEntry->lHeight1, &pEntry->lWidth2,
-                               &pEntry->lHeight2, &pEntry->lMode};
-    static const char kSeparators[] = "x,x,";
-    for (size_t i = 0; i < G_N_ELEMENTS(fields); ++i) {
-        if (!ReadNumber(&text, fields[i])) return FALSE;
-        if (i < 4) {
-            if (g_ascii_tolower(*text) != kSeparators[i]) return FALSE;
-            ++text;
-        }
-    }
+/* The entry's numbers from its five number fields. */
+static void ReadSizes(HotkeyDialog* dialog, int nEntry, SELDRINHOTKEY* pEntry) {
+    GtkWidget* const* fields = dialog->sizes[nEntry];
+    pEntry->lWidth1 = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(fields[0]));
+    pEntry->lHeight1 = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(fields[1]));
+    pEntry->lWidth2 = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(fields[2]));
+    pEntry->lHeight2 = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(fields[3]));
+    pEntry->lMode = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(fields[4]));
     pEntry->lModeCopy = pEntry->lMode;
-    return *text == '\0' && pEntry->lWidth1 > 0 && pEntry->lHeight1 > 0 && pEntry->lWidth2 > 0 &&
-           pEntry->lHeight2 > 0;
 }
 
 static gchar* SizesText(const SELDRINHOTKEY* pEntry) {
     return g_strdup_printf("%ldx%ld,%ldx%ld,%ld", (long)pEntry->lWidth1, (long)pEntry->lHeight1,
                            (long)pEntry->lWidth2, (long)pEntry->lHeight2, (long)pEntry->lMode);
+}
+
+/* The five number fields as one text, for comparing and for the report. */
+static gchar* ShownSizesText(HotkeyDialog* dialog, int nEntry) {
+    SELDRINHOTKEY entry;
+    ReadSizes(dialog, nEntry, &entry);
+    return SizesText(&entry);
 }
 
 /* ---- Field status ------------------------------------------------------ */
@@ -171,6 +198,67 @@ static int16_t FieldIndex(GtkWidget* entry) {
     return (int16_t)GPOINTER_TO_INT(g_object_get_data(G_OBJECT(entry), "field-index"));
 }
 
+/* The field's text as the library would show it after leaving the field
+ * (newly allocated), or NULL when the library leaves the text as it is. */
+static gchar* NormalFieldText(HotkeyDialog* dialog, int16_t nItem) {
+    HOTKEY hotkey;
+    if (READHOTKEYFROMDLG(dialog->window, nItem, &hotkey) == HKFIELD_NOKEY) return NULL;
+    SENDHOTKEYTODLG(dialog->window, SCRATCH_ITEM, &hotkey);
+    return g_strdup(dialog->scratch != NULL ? dialog->scratch : "");
+}
+
+/* Whether two texts differ in nothing but letter case and blanks ("_" being
+ * a blank too, as fields show it). */
+static gboolean SameButCaseAndBlanks(const char* first, const char* second) {
+    for (;;) {
+        while (*first == ' ' || *first == '\t' || *first == '_') ++first;
+        while (*second == ' ' || *second == '\t' || *second == '_') ++second;
+        if (*first == '\0' || *second == '\0') return *first == *second;
+        if (g_ascii_tolower(*first) != g_ascii_tolower(*second)) return FALSE;
+        ++first, ++second;
+    }
+}
+
+/* What the field reads as, when leaving it would rewrite it beyond letter
+ * case and blanks ("ctrl+alt+page" reads as "Ctrl+Alt+Page Up", "ctrl+a+b"
+ * as "Ctrl+B"): newly allocated, else NULL. */
+static gchar* ReadsAsMoreThanItSays(HotkeyDialog* dialog, int16_t nItem) {
+    gchar* normal = NormalFieldText(dialog, nItem);
+    if (normal == NULL) return NULL;
+    if (!SameButCaseAndBlanks(gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem])), normal))
+        return normal;
+    g_free(normal);
+    return NULL;
+}
+
+/* The field and its note in the toolkit's style for an error, a warning or
+ * neither: an icon in the field, the note in the style's colour. The note
+ * keeps its width whatever it says; the whole text is its tooltip. */
+static void ShowProblem(HotkeyDialog* dialog, int nItem, const char* text, gboolean bError) {
+    GtkWidget* entry = dialog->entries[nItem];
+    GtkWidget* note = dialog->problems[nItem];
+    GtkStyleContext* entryStyle = gtk_widget_get_style_context(entry);
+    GtkStyleContext* noteStyle = gtk_widget_get_style_context(note);
+    const gboolean bShown = text[0] != '\0';
+    const char* lpszClass = bError ? GTK_STYLE_CLASS_ERROR : GTK_STYLE_CLASS_WARNING;
+    gtk_style_context_remove_class(entryStyle, GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_remove_class(entryStyle, GTK_STYLE_CLASS_WARNING);
+    gtk_style_context_remove_class(noteStyle, GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_remove_class(noteStyle, GTK_STYLE_CLASS_WARNING);
+    if (bShown) {
+        gtk_style_context_add_class(entryStyle, lpszClass);
+        gtk_style_context_add_class(noteStyle, lpszClass);
+    }
+    gtk_entry_set_icon_from_icon_name(GTK_ENTRY(entry), GTK_ENTRY_ICON_SECONDARY,
+                                      !bShown  ? NULL
+                                      : bError ? "dialog-error-symbolic"
+                                               : "dialog-warning-symbolic");
+    gtk_entry_set_icon_tooltip_text(GTK_ENTRY(entry), GTK_ENTRY_ICON_SECONDARY,
+                                    bShown ? text : NULL);
+    gtk_label_set_text(GTK_LABEL(note), text);
+    gtk_widget_set_tooltip_text(note, bShown ? text : NULL);
+}
+
 /* What every field holds, as the library reads it. */
 typedef struct {
     HOTKEY hotkeys[HOTKEY_FIELD_COUNT];
@@ -179,8 +267,11 @@ typedef struct {
     gboolean bAcceptable;
 } FieldReadings;
 
+static gboolean FieldEdited(const HotkeyDialog* dialog, int16_t nItem);
+
 /* Reads every field back and shows what is wrong with each: the library's
- * status, sizes that do not parse, or a hotkey that another field has too. */
+ * status, or a hotkey that another field has too (errors); a text that reads
+ * as more than it says, or a stored value that is no hotkey (warnings). */
 static FieldReadings CheckFields(HotkeyDialog* dialog) {
     FieldReadings r;
     memset(&r, 0, sizeof r);
@@ -190,26 +281,28 @@ static FieldReadings CheckFields(HotkeyDialog* dialog) {
     EMPTYSELDRINHOTKEYSET((SELDRINHOTKEYSET*)r.entries);
     for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
         GString* problem = g_string_new(ProblemText(r.anStatus[i]));
-        if (r.anStatus[i] != HKFIELD_OK) r.bAcceptable = FALSE;
+        gboolean bError = r.anStatus[i] != HKFIELD_OK;
         if (i >= FIRST_MODESWITCH_ITEM && r.hotkeys[i].nKeyIndex != HKKEY_NONE) {
-            const int nEntry = i - FIRST_MODESWITCH_ITEM;
-            SELDRINHOTKEY* pEntry = &r.entries[nEntry];
-            const char* sizes = gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry]));
-            if (ParseSizes(sizes, pEntry)) {
-                pEntry->hk = r.hotkeys[i];
-            } else {
-                g_string_append_printf(problem, "%ssizes are W1xH1,W2xH2,MODE",
-                                       problem->len ? "; " : "");
-                r.bAcceptable = FALSE;
-            }
+            SELDRINHOTKEY* pEntry = &r.entries[i - FIRST_MODESWITCH_ITEM];
+            ReadSizes(dialog, i - FIRST_MODESWITCH_ITEM, pEntry);
+            pEntry->hk = r.hotkeys[i];
         }
         for (int j = 0; j < HOTKEY_FIELD_COUNT && r.hotkeys[i].nKeyIndex != HKKEY_NONE; ++j) {
             if (j == i || !HOTKEYSEQUAL(&r.hotkeys[i], &r.hotkeys[j])) continue;
-            g_string_append_printf(problem, "%salso %s", problem->len ? "; " : "", kFieldLabels[j]);
-            r.bAcceptable = FALSE;
+            g_string_append_printf(problem, "%salso %s", problem->len ? "; " : "", FieldLabel(j));
+            bError = TRUE;
             break;
         }
-        gtk_label_set_text(GTK_LABEL(dialog->problems[i]), problem->str);
+        if (bError) r.bAcceptable = FALSE;
+        gchar* readsAs = ReadsAsMoreThanItSays(dialog, (int16_t)i);
+        if (readsAs != NULL)
+            g_string_append_printf(problem, "%sreads as %s", problem->len ? "; " : "",
+                                   readsAs[0] != '\0' ? readsAs : "no hotkey");
+        g_free(readsAs);
+        if (dialog->storedUnread[i] != NULL && !FieldEdited(dialog, (int16_t)i))
+            g_string_append_printf(problem, "%sstored: %s, not a hotkey", problem->len ? "; " : "",
+                                   dialog->storedUnread[i]);
+        ShowProblem(dialog, i, problem->str, bError);
         g_string_free(problem, TRUE);
     }
     return r;
@@ -225,21 +318,39 @@ static void OnFieldChanged(GtkEditable* editable, gpointer data) {
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), "");
 }
 
+static void OnSizeChanged(GtkSpinButton* button, gpointer data) {
+    OnFieldChanged(GTK_EDITABLE(button), data);
+}
+
+/* Leaving a field shows it in its normal form, unless that changes more
+ * than letter case and blanks: then the field keeps the text and its note
+ * says what it reads as. */
 static gboolean OnFieldFocusOut(GtkWidget* entry, GdkEvent* event, gpointer data) {
     HotkeyDialog* dialog = data;
     (void)event;
     if (dialog->bClosed) return FALSE;
-    HKFIELDKILLFOCUS(dialog->window, FieldIndex(entry));
+    const int16_t nItem = FieldIndex(entry);
+    gchar* readsAs = ReadsAsMoreThanItSays(dialog, nItem);
+    if (readsAs == NULL) HKFIELDKILLFOCUS(dialog->window, nItem);
+    g_free(readsAs);
     CheckFields(dialog);
     return FALSE; /* the entry's own handling goes on */
 }
 
 /* ---- Loading and saving ------------------------------------------------ */
 
-static void SetSizesText(HotkeyDialog* dialog, int nEntry, const SELDRINHOTKEY* pEntry) {
-    gchar* text = pEntry->hk.nKeyIndex != HKKEY_NONE ? SizesText(pEntry) : g_strdup("");
-    gtk_entry_set_text(GTK_ENTRY(dialog->sizes[nEntry]), text);
-    g_free(text);
+/* The entry's numbers in its number fields; an entry without a hotkey shows
+ * the default numbers of its place. */
+static void SetSizes(HotkeyDialog* dialog, int nEntry, const SELDRINHOTKEY* pEntry) {
+    const gboolean bKey = pEntry->hk.nKeyIndex != HKKEY_NONE;
+    const int32_t alValues[SIZE_FIELD_COUNT] = {
+        bKey ? pEntry->lWidth1 : kDefaultModeSwitchWidth,
+        bKey ? pEntry->lHeight1 : kDefaultModeSwitchHeight,
+        bKey ? pEntry->lWidth2 : kDefaultModeSwitchWidth,
+        bKey ? pEntry->lHeight2 : kDefaultModeSwitchHeight,
+        bKey ? pEntry->lMode : kDefaultModeSwitchEntries[nEntry].lMode};
+    for (int i = 0; i < SIZE_FIELD_COUNT; ++i)
+        gtk_spin_button_set_value(GTK_SPIN_BUTTON(dialog->sizes[nEntry][i]), alValues[i]);
 }
 
 /* The field now holds what the settings file holds for it. */
@@ -250,7 +361,7 @@ static void RememberShown(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
     if (nItem >= FIRST_MODESWITCH_ITEM) {
         const int nEntry = nItem - FIRST_MODESWITCH_ITEM;
         g_free(dialog->shownSizes[nEntry]);
-        dialog->shownSizes[nEntry] = g_strdup(gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry])));
+        dialog->shownSizes[nEntry] = ShownSizesText(dialog, nEntry);
     }
 }
 
@@ -259,7 +370,7 @@ static void ShowHotkey(HotkeyDialog* dialog, int16_t nItem, HOTKEY hotkey) {
 }
 
 static void ShowEntry(HotkeyDialog* dialog, int nEntry, const SELDRINHOTKEY* pEntry) {
-    SetSizesText(dialog, nEntry, pEntry);
+    SetSizes(dialog, nEntry, pEntry);
     ShowHotkey(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + nEntry), pEntry->hk);
 }
 
@@ -268,6 +379,39 @@ static void ReadStoredSets(HOTKEYSET* pPanZoom, SELDRINHOTKEYSET* pModeSwitch) {
     READHOTKEYSET(pPanZoom);
     EMPTYSELDRINHOTKEYSET(pModeSwitch);
     READSELDRINHOTKEYSET(pModeSwitch);
+}
+
+/* Keeps the stored value of each field that the library reads as no hotkey
+ * although it holds something: a pan-and-zoom value, or the key of a
+ * mode-switch line. */
+static void FindUnreadStored(HotkeyDialog* dialog, const HOTKEYSET* pPanZoom,
+                             const SELDRINHOTKEYSET* pModeSwitch) {
+    char szStored[STORED_TEXT_SIZE];
+    for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
+        g_free(dialog->storedUnread[i]);
+        dialog->storedUnread[i] = NULL;
+    }
+    for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
+        if (pPanZoom->ahk[i].nKeyIndex != HKKEY_NONE) continue;
+        if (VarneloxGetSettingsValue(kPanZoomFile, kPanZoomSection, PanZoomKeyNames[i], szStored,
+                                     sizeof szStored) <= 0)
+            continue;
+        gchar* text = g_strstrip(
+            g_convert_with_fallback(szStored, -1, "UTF-8", kLibraryCharset, "?", NULL, NULL, NULL));
+        if (text != NULL && text[0] != '\0')
+            dialog->storedUnread[i] = text;
+        else
+            g_free(text);
+    }
+    /* The entries are filled from the section's lines in their order. */
+    if (VarneloxGetSettingsValue(kModeSwitchFile, kModeSwitchSection, NULL, szStored,
+                                 sizeof szStored) <= 0)
+        return;
+    const char* pKey = szStored;
+    for (int i = 0; i < SELDRINHOTKEYSET_COUNT && *pKey != '\0'; ++i, pKey += strlen(pKey) + 1)
+        if (pModeSwitch->aEntries[i].hk.nKeyIndex == HKKEY_NONE)
+            dialog->storedUnread[FIRST_MODESWITCH_ITEM + i] =
+                g_convert_with_fallback(pKey, -1, "UTF-8", kLibraryCharset, "?", NULL, NULL, NULL);
 }
 
 static void ShowStoredSets(HotkeyDialog* dialog) {
@@ -282,6 +426,39 @@ static void ShowStoredSets(HotkeyDialog* dialog) {
         ShowEntry(dialog, i, &modeSwitch.aEntries[i]);
         RememberShown(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + i), modeSwitch.aEntries[i].hk);
     }
+    FindUnreadStored(dialog, &panZoom, &modeSwitch);
+}
+
+/* Asks before a save replaces stored values that are no hotkeys: they may
+ * mean something to a person who wrote them. TRUE: replace them. */
+static gboolean ConfirmReplacingUnread(HotkeyDialog* dialog, const GString* list) {
+    GtkWidget* ask = gtk_message_dialog_new(
+        GTK_WINDOW(dialog->window), GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+        GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "Replace stored values that are not hotkeys?");
+    gtk_message_dialog_format_secondary_text(
+        GTK_MESSAGE_DIALOG(ask), "%s\n\nSaving writes what the fields hold in their place.",
+        list->str);
+    gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Keep them", GTK_RESPONSE_CANCEL, "_Replace",
+                           GTK_RESPONSE_ACCEPT, NULL);
+    gtk_dialog_set_default_response(GTK_DIALOG(ask), GTK_RESPONSE_CANCEL);
+    gtk_window_set_title(GTK_WINDOW(ask), "Replace stored values");
+    const gint nResponse = gtk_dialog_run(GTK_DIALOG(ask));
+    gtk_widget_destroy(ask);
+    return nResponse == GTK_RESPONSE_ACCEPT;
+}
+
+/* The stored values that a write of the sets would replace although they are
+ * no hotkeys, one line each; empty when there are none. */
+static GString* UnreadStoredToReplace(HotkeyDialog* dialog, gboolean bPanZoom,
+                                      gboolean bModeSwitch) {
+    GString* list = g_string_new(NULL);
+    for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
+        const gboolean bWritten = i < FIRST_MODESWITCH_ITEM ? bPanZoom : bModeSwitch;
+        if (bWritten && dialog->storedUnread[i] != NULL)
+            g_string_append_printf(list, "%s%s: stored %s", list->len ? "\n" : "", FieldLabel(i),
+                                   dialog->storedUnread[i]);
+    }
+    return list;
 }
 
 static void Save(HotkeyDialog* dialog) {
@@ -295,20 +472,33 @@ static void Save(HotkeyDialog* dialog) {
         memcpy(panZoom.ahk, r.hotkeys, sizeof panZoom.ahk);
         memcpy(modeSwitch.aEntries, r.entries, sizeof modeSwitch.aEntries);
         ReadStoredSets(&storedPanZoom, &storedModeSwitch);
+        FindUnreadStored(dialog, &storedPanZoom, &storedModeSwitch);
         /* A set is written only when it changed: the file keeps its lines otherwise. */
+        const gboolean bPanZoom = !HOTKEYSETSEQUAL(&panZoom, &storedPanZoom);
+        const gboolean bModeSwitch = !SELDRINHOTKEYSETSEQUAL(&modeSwitch, &storedModeSwitch);
+        GString* unread = UnreadStoredToReplace(dialog, bPanZoom, bModeSwitch);
+        const gboolean bGoOn = unread->len == 0 || ConfirmReplacingUnread(dialog, unread);
+        g_string_free(unread, TRUE);
         gboolean bWritten = TRUE;
-        if (!HOTKEYSETSEQUAL(&panZoom, &storedPanZoom)) bWritten = WRITEHOTKEYSET(&panZoom) != 0;
-        if (bWritten && !SELDRINHOTKEYSETSEQUAL(&modeSwitch, &storedModeSwitch))
-            bWritten = WRITESELDRINHOTKEYSET(&modeSwitch) != 0;
-        if (bWritten) {
-            for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) RememberShown(dialog, i, r.hotkeys[i]);
-            /* The entries as they read back: those with a hotkey first. */
+        if (bGoOn && bPanZoom) bWritten = WRITEHOTKEYSET(&panZoom) != 0;
+        if (bGoOn && bWritten && bModeSwitch) bWritten = WRITESELDRINHOTKEYSET(&modeSwitch) != 0;
+        if (!bGoOn) {
+            result = "Not saved: the stored values were kept";
+        } else if (bWritten) {
+            /* The fields as they read back: in normal form, the entries with a
+             * hotkey first. */
             ReadStoredSets(&storedPanZoom, &storedModeSwitch);
+            for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) {
+                ShowHotkey(dialog, i, storedPanZoom.ahk[i]);
+                RememberShown(dialog, i, storedPanZoom.ahk[i]);
+            }
             for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
                 ShowEntry(dialog, i, &storedModeSwitch.aEntries[i]);
                 RememberShown(dialog, (int16_t)(FIRST_MODESWITCH_ITEM + i),
                               storedModeSwitch.aEntries[i].hk);
             }
+            FindUnreadStored(dialog, &storedPanZoom, &storedModeSwitch);
+            CheckFields(dialog);
             gtk_label_set_text(GTK_LABEL(dialog->note), "");
         } else {
             result = "Not saved: a settings file could not be written";
@@ -333,6 +523,7 @@ static void OnDefaultsClicked(GtkButton* button, gpointer data) {
     for (int16_t i = 0; i < HOTKEYSET_COUNT; ++i) ShowHotkey(dialog, i, panZoom.ahk[i]);
     for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) ShowEntry(dialog, i, &modeSwitch.aEntries[i]);
     CheckFields(dialog);
+    gtk_label_set_text(GTK_LABEL(dialog->note), "");
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), "Defaults shown: Save writes them");
 }
 
@@ -350,9 +541,11 @@ static gboolean FieldEdited(const HotkeyDialog* dialog, int16_t nItem) {
                   dialog->shownText[nItem]) != 0)
         return TRUE;
     if (nItem < FIRST_MODESWITCH_ITEM) return FALSE;
-    const int nEntry = nItem - FIRST_MODESWITCH_ITEM;
-    return g_strcmp0(gtk_entry_get_text(GTK_ENTRY(dialog->sizes[nEntry])),
-                     dialog->shownSizes[nEntry]) != 0;
+    gchar* sizes = ShownSizesText((HotkeyDialog*)dialog, nItem - FIRST_MODESWITCH_ITEM);
+    const gboolean bEdited =
+        g_strcmp0(sizes, dialog->shownSizes[nItem - FIRST_MODESWITCH_ITEM]) != 0;
+    g_free(sizes);
+    return bEdited;
 }
 
 /* Shows the stored sets in every field that the user has not changed; a
@@ -377,7 +570,7 @@ static void FollowStoredSets(HotkeyDialog* dialog, gboolean bLanguageChanged) {
             g_free(sizes);
         }
         if (FieldEdited(dialog, i)) {
-            if (bMoved) g_string_append_printf(kept, "%s%s", kept->len ? ", " : "", kFieldNames[i]);
+            if (bMoved) g_string_append_printf(kept, "%s%s", kept->len ? ", " : "", FieldLabel(i));
             continue;
         }
         if (bMoved || bLanguageChanged) {
@@ -389,6 +582,8 @@ static void FollowStoredSets(HotkeyDialog* dialog, gboolean bLanguageChanged) {
         }
         if (bMoved) bUpdated = TRUE;
     }
+    FindUnreadStored(dialog, &panZoom, &modeSwitch);
+    CheckFields(dialog);
     if (kept->len != 0) {
         gchar* note =
             g_strdup_printf("The hotkeys were changed elsewhere. Kept as you typed: %s", kept->str);
@@ -543,12 +738,13 @@ static void PrintReport(const HotkeyDialog* dialog, const char* tag) {
     for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i) {
         const char* text = gtk_entry_get_text(GTK_ENTRY(dialog->entries[i]));
         const char* problem = gtk_label_get_text(GTK_LABEL(dialog->problems[i]));
-        if (i < FIRST_MODESWITCH_ITEM)
-            printf("%s\t%s\t%s\t%s\n", tag, kFieldNames[i], text, problem);
-        else
-            printf("%s\t%s\t%s\t%s\t%s\n", tag, kFieldNames[i], text,
-                   gtk_entry_get_text(GTK_ENTRY(dialog->sizes[i - FIRST_MODESWITCH_ITEM])),
-                   problem);
+        if (i < FIRST_MODESWITCH_ITEM) {
+            printf("%s\t%s\t%s\t%s\n", tag, FieldName(i), text, problem);
+        } else {
+            gchar* sizes = ShownSizesText((HotkeyDialog*)dialog, i - FIRST_MODESWITCH_ITEM);
+            printf("%s\t%s\t%s\t%s\t%s\n", tag, FieldName(i), text, sizes, problem);
+            g_free(sizes);
+        }
     }
     printf("%s\tsave\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->saveResult)));
     printf("%s\tnote\t%s\n", tag, gtk_label_get_text(GTK_LABEL(dialog->note)));
@@ -599,28 +795,40 @@ static GtkWidget* NewGrid(void) {
     return grid;
 }
 
-/* One row: the label people read, the hotkey field, and (for a mode-switch
- * entry) its sizes, then the problem label. */
+/* One row: the label people read, the hotkey field and its note; a
+ * mode-switch entry has its five number fields in the row below. */
 static void AddFieldRow(HotkeyDialog* dialog, GtkWidget* grid, int nItem, int nRow) {
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_width_chars(GTK_ENTRY(entry), 24);
     g_object_set_data(G_OBJECT(entry), "field-index", GINT_TO_POINTER(nItem));
+    /* The note keeps its width: a long one is cut, and whole in its tooltip. */
     GtkWidget* problem = LeftLabel("");
-    gtk_label_set_width_chars(GTK_LABEL(problem), 22);
+    gtk_label_set_width_chars(GTK_LABEL(problem), 30);
+    gtk_label_set_max_width_chars(GTK_LABEL(problem), 30);
+    gtk_label_set_ellipsize(GTK_LABEL(problem), PANGO_ELLIPSIZE_END);
     dialog->entries[nItem] = entry;
     dialog->problems[nItem] = problem;
-    gtk_grid_attach(GTK_GRID(grid), LeftLabel(kFieldLabels[nItem]), 0, nRow, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), LeftLabel(FieldLabel(nItem)), 0, nRow, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), entry, 1, nRow, 1, 1);
-    int nColumn = 2;
+    gtk_grid_attach(GTK_GRID(grid), problem, 2, nRow, 1, 1);
     if (nItem >= FIRST_MODESWITCH_ITEM) {
-        GtkWidget* sizes = gtk_entry_new();
-        gtk_entry_set_width_chars(GTK_ENTRY(sizes), 20);
-        gtk_entry_set_placeholder_text(GTK_ENTRY(sizes), "640x480,800x600,2");
-        dialog->sizes[nItem - FIRST_MODESWITCH_ITEM] = sizes;
-        gtk_grid_attach(GTK_GRID(grid), sizes, nColumn++, nRow, 1, 1);
-        g_signal_connect(sizes, "changed", G_CALLBACK(OnFieldChanged), dialog);
+        /* Width and height of both sizes, then the mode, each in its range. */
+        static const char* const kBefore[SIZE_FIELD_COUNT] = {"Size", "x", "and", "x", "Mode"};
+        GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+        for (int i = 0; i < SIZE_FIELD_COUNT; ++i) {
+            const gboolean bMode = i == SIZE_FIELD_COUNT - 1;
+            GtkWidget* number = gtk_spin_button_new_with_range(
+                bMode ? kSmallestModeSwitchMode : kSmallestModeSwitchSize,
+                bMode ? kLargestModeSwitchMode : kLargestModeSwitchSize, 1);
+            gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(number), TRUE);
+            gtk_entry_set_width_chars(GTK_ENTRY(number), bMode ? 3 : 5);
+            dialog->sizes[nItem - FIRST_MODESWITCH_ITEM][i] = number;
+            gtk_box_pack_start(GTK_BOX(row), gtk_label_new(kBefore[i]), FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(row), number, FALSE, FALSE, 0);
+            g_signal_connect(number, "value-changed", G_CALLBACK(OnSizeChanged), dialog);
+        }
+        gtk_grid_attach(GTK_GRID(grid), row, 1, nRow + 1, 2, 1);
     }
-    gtk_grid_attach(GTK_GRID(grid), problem, nColumn, nRow, 1, 1);
     g_signal_connect(entry, "changed", G_CALLBACK(OnFieldChanged), dialog);
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFieldFocusOut), dialog);
 }
@@ -634,13 +842,13 @@ static GtkWidget* PanZoomPage(HotkeyDialog* dialog) {
 static GtkWidget* ModeSwitchPage(HotkeyDialog* dialog) {
     GtkWidget* grid = NewGrid();
     gtk_grid_attach(GTK_GRID(grid), LeftLabel("Hotkey"), 1, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), LeftLabel("Sizes and mode"), 2, 0, 1, 1);
     for (int i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
-        AddFieldRow(dialog, grid, FIRST_MODESWITCH_ITEM + i, i + 1);
-    gtk_grid_attach(GTK_GRID(grid),
-                    LeftLabel("Sizes: width x height twice, then the mode number; an entry "
-                              "without a hotkey is not stored."),
-                    0, SELDRINHOTKEYSET_COUNT + 1, 4, 1);
+        AddFieldRow(dialog, grid, FIRST_MODESWITCH_ITEM + i, 2 * i + 1);
+    gtk_grid_attach(
+        GTK_GRID(grid),
+        LeftLabel("Two sizes, width by height, and the mode number that the "
+                  "mode-switch tool is given;\nan entry without a hotkey is not stored."),
+        0, 2 * SELDRINHOTKEYSET_COUNT + 1, 3, 1);
     return grid;
 }
 

@@ -42,12 +42,12 @@ std::string WindowsDirectoryFrom(const char* lpszWindowsDir, const char* lpszCon
 }
 
 std::string WindowsDirectoryPath() {
-    return WindowsDirectoryFrom(std::getenv("VARNELOX_WINDOWS_DIR"), std::getenv("XDG_CONFIG_HOME"),
+    return WindowsDirectoryFrom(std::getenv(kWindowsDirVariable), std::getenv("XDG_CONFIG_HOME"),
                                 std::getenv("HOME"));
 }
 
 WindowsDirectorySource WindowsDirectoryPathSource() {
-    return WindowsDirectorySourceFrom(std::getenv("VARNELOX_WINDOWS_DIR"),
+    return WindowsDirectorySourceFrom(std::getenv(kWindowsDirVariable),
                                       std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 

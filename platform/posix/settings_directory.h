@@ -7,6 +7,9 @@
 
 namespace varnelox::posix {
 
+// The environment variable that names the directory.
+inline constexpr char kWindowsDirVariable[] = "VARNELOX_WINDOWS_DIR";
+
 // Which setting gives the directory.
 enum class WindowsDirectorySource { kWindowsDir, kConfigHome, kHome, kNone };
 

@@ -11,7 +11,8 @@ set(expected
   SENDHOTKEYTODLG EMPTYHOTKEYSET READHOTKEYSET HOTKEYSETSEQUAL WRITEHOTKEYSET
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
   VarneloxSetDialogItems VarneloxGetProcAddress VarneloxUpdateSettings
-  VarneloxSettingsWatchFd VarneloxSettingsChanges
+  VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting
+  VarneloxGetSettingsValue
   VarneloxHotkeyToKeysym VarneloxKeysymToHotkey VarneloxFormatHotkey VarneloxParseHotkey)
 
 foreach(var NM LIBRARY)

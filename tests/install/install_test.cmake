@@ -68,7 +68,7 @@ run("running the pkg-config client"
 message(STATUS "pkg-config: ${run_output}")
 
 # 3. The command's manual page renders, and its bash completion offers the
-# commands, the subcommands and the roles.
+# commands, the subcommands and the roles, as the installed command says.
 file(GLOB_RECURSE installed_man ${prefix}/varnelox.1)
 file(GLOB_RECURSE installed_completion ${prefix}/varnelox)
 list(FILTER installed_completion INCLUDE REGEX "/bash-completion/completions/varnelox$")
@@ -89,8 +89,14 @@ if(MAN_PROGRAM)
 else()
   message(STATUS "man not installed: the manual page is not rendered")
 endif()
+# The installed command answers the installed completions; bash drives them.
+file(GLOB_RECURSE installed_command ${prefix}/bin/varnelox)
+get_filename_component(installed_bin "${installed_command}" DIRECTORY)
+set(completion_settings ${WORK_DIR}/completion-settings)
+file(MAKE_DIRECTORY ${completion_settings})
 function(complete line expected)
-  run("completing '${line}'" bash -c
+  run("completing '${line}'" ${CMAKE_COMMAND} -E env
+    "PATH=${installed_bin}:$ENV{PATH}" VARNELOX_WINDOWS_DIR=${completion_settings} bash -c
     # Lines, not ";": a ";" would split the CMake argument.
     "source '${installed_completion}'
 COMP_WORDS=(${line})
@@ -102,12 +108,19 @@ echo \"\${COMPREPLY[*]}\"")
     message(FATAL_ERROR "completing '${line}' gave '${got}', not '${expected}'")
   endif()
 endfunction()
-complete("varnelox ''" "show panzoom modeswitch text keys watch listen language help --help --version")
-complete("varnelox text --form ''" "gtk qt trigger keysym")
+complete("varnelox lis" "listen")
 complete("varnelox pa" "panzoom")
 complete("varnelox panzoom ''" "set clear reset")
 complete("varnelox panzoom set Pan" "PanLeft PanRight PanUp PanDown")
-complete("varnelox panzoom clear --force Z" "ZoomIn ZoomOut")
-complete("varnelox modeswitch ''" "add remove reset")
+complete("varnelox panzoom clear --force z" "ZoomIn ZoomOut")
+complete("varnelox modeswitch ''" "add set remove reset")
 complete("varnelox language build x.rc --format ''" "ne pe")
+# The other shells' completions and the JSON Schema are installed beside it.
+foreach(installed zsh/vendor-completions/_varnelox fish/vendor_completions.d/varnelox.fish
+    varnelox/schemas/varnelox.schema.json)
+  file(GLOB_RECURSE found ${prefix}/*/${installed})
+  if(NOT found)
+    message(FATAL_ERROR "${installed} is not installed under ${prefix}")
+  endif()
+endforeach()
 message(STATUS "manual page and completion: ${installed_man} ${installed_completion}")

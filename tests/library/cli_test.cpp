@@ -11,10 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "formats/ini_document.h"
+#include "hotkey_sets/set_rules.h"
+#include "tests/support/json_schema.h"
 #include "tests/support/language_modules.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/other_process.h"
@@ -99,36 +102,9 @@ class CommandTest : public ::testing::Test {
     TempDir m_work;
 };
 
-// JSON that a parser accepts: python3's when it is installed, else a check
-// that brackets and quotes balance.
-void ExpectValidJson(const std::string& json, const TempDir& dir) {
-    if (auto python = FindProgram("python3")) {
-        const std::string file = dir / "out.json";
-        WriteFile(file, json);
-        std::string log;
-        EXPECT_EQ(RunCommand(*python + " -m json.tool " + file + " >/dev/null", &log), 0)
-            << log << json;
-        return;
-    }
-    int nDepth = 0;
-    bool bInString = false, bEscaped = false;
-    for (const char c : json) {
-        if (bInString) {
-            if (bEscaped)
-                bEscaped = false;
-            else if (c == '\\')
-                bEscaped = true;
-            else if (c == '"')
-                bInString = false;
-            continue;
-        }
-        if (c == '"') bInString = true;
-        if (c == '{' || c == '[') ++nDepth;
-        if (c == '}' || c == ']') --nDepth;
-        ASSERT_GE(nDepth, 0) << json;
-    }
-    EXPECT_EQ(nDepth, 0) << json;
-    EXPECT_FALSE(bInString) << json;
+// Every --json output is held to the schema that ships with the command.
+void ExpectValidJson(const std::string& json, const TempDir&) {
+    EXPECT_TRUE(MatchesSchema(json));
 }
 
 TEST_F(CommandTest, FreshMachineShowsWhatTheLibraryReadsAndWritesNothing) {
@@ -141,8 +117,7 @@ TEST_F(CommandTest, FreshMachineShowsWhatTheLibraryReadsAndWritesNothing) {
         EXPECT_NE(r.out.find("/VARNELOX.DLL)"), std::string::npos) << r.out;
         // Nothing is stored, so nothing is in effect; reset is named, not implied.
         EXPECT_EQ(r.out.find("Alt+Left"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("PanLeft                                                         "
-                             "not stored: reads as no key"),
+        EXPECT_NE(r.out.find("  PanLeft" + std::string(32, ' ') + "not stored: reads as no key"),
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find("\"varnelox panzoom reset\" writes PanLeft=ALT+left_arrow,"),
@@ -154,7 +129,7 @@ TEST_F(CommandTest, FreshMachineShowsWhatTheLibraryReadsAndWritesNothing) {
     // The JSON form against the library itself.
     const Result r = Run({"show", "--json"});
     ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
-    EXPECT_NE(r.out.find("{\"format_version\":1,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"format_version\":2,\"kind\":\"show\","), std::string::npos) << r.out;
     TempDir libraryDir;
     ScopedWindowsDir scoped(m_settings.Path());
     LibraryCopy library(libraryDir.Path());
@@ -165,10 +140,10 @@ TEST_F(CommandTest, FreshMachineShowsWhatTheLibraryReadsAndWritesNothing) {
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const std::string role = std::vector<std::string>{"PanLeft", "PanRight", "PanUp",
                                                           "PanDown", "ZoomIn",   "ZoomOut"}[i];
-        EXPECT_NE(
-            r.out.find("{\"role\":\"" + role + "\",\"stored\":null,\"hotkey\":{\"key_index\":" +
-                       std::to_string(panZoom.ahk[i].nKeyIndex)),
-            std::string::npos)
+        EXPECT_NE(r.out.find("{\"role\":\"" + role + "\",\"label\":\"" + kPanZoomRoleLabels[i] +
+                             "\",\"stored\":null,\"hotkey\":{\"key_index\":" +
+                             std::to_string(panZoom.ahk[i].nKeyIndex)),
+                  std::string::npos)
             << role << r.out;
     }
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
@@ -191,11 +166,11 @@ TEST_F(CommandTest, ShowReadsWhatTheFilesHold) {
     EXPECT_NE(r.out.find("stored empty: no key"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("stored \"banana\": names no key"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("line 4: ZoomIn=banana"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("PanRight                                                        "
-                         "not stored: reads as no key"),
+    // The columns are as wide as what they hold.
+    EXPECT_NE(r.out.find("  PanRight" + std::string(32, ' ') + "not stored: reads as no key"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("  1  CTRL+ A" + std::string(22, ' ') + "Ctrl+A"), std::string::npos)
+    EXPECT_NE(r.out.find("  1  CTRL+ A" + std::string(9, ' ') + "Ctrl+A"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("800x600,1024x768,3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  2  not stored: no hotkey"), std::string::npos) << r.out;
@@ -359,12 +334,17 @@ TEST_F(CommandTest, RefusalsWriteNothing) {
         {{"panzoom", "set", "PanUp", "ctlr+alt+x"}, kExitFailed, "\"ctlr\" is no key or modifier"},
         {{"panzoom", "set", "PanUp", std::string(25000, 'x')},
          kExitFailed,
-         "(25000 characters) is longer than the 99 characters"},
+         "(25000 characters): longer than the 99 characters"},
         {{"panzoom", "set", "PanUp", "ctrl+alt+left"}, kExitFailed, "--allow-conflict"},
-        {{"modeswitch", "add", "ctrl+alt+left", "1x1,1x1,1"}, kExitFailed, "role PanLeft"},
+        {{"modeswitch", "set", "1", "ctrl+alt+left", "1x1,1x1,1"}, kExitFailed, "role PanLeft"},
         {{"panzoom", "set", "PanUp", "Ctrl+Alt"}, kExitFailed, "only modifiers"},
         {{"panzoom", "set", "PanUp", "shift+f5"}, kExitFailed, "--allow-no-ctrl-alt"},
-        {{"panzoom", "set", "PanUp", "alt +home"}, kExitFailed, "blank before"},
+        {{"panzoom", "set", "PanUp", "ctrl+alt+page"},
+         kExitFailed,
+         "\"page\" begins the names of several keys (\"Page Up\", \"Page Down\")"},
+        {{"panzoom", "set", "PanUp", "ctrl+alt+undefined"}, kExitFailed, "--allow-undefined"},
+        {{"modeswitch", "set", "3", "alt+f2", "1x1,1x1,1"}, kExitFailed, "entry 2 already has"},
+        {{"modeswitch", "remove", "5"}, kExitFailed, "no mode-switch entry"},
         {{"panzoom", "set", "PanUp", "ctrl+alt+del"}, kExitFailed, "Ctrl+Alt+Delete"},
         {{"panzoom", "set", "Sideways", "ctrl+a"}, kExitUsage, "no pan-and-zoom role"},
         {{"panzoom", "set", "PanUp"}, kExitUsage, "varnelox: error:"},
@@ -446,24 +426,31 @@ TEST_F(CommandTest, ConflictsAreShownAndRefused) {
     WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=ALT+F9\nPanUp=ALT+up_arrow\n");
     WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=1x1,1x1,1\n");
     Result r = Run({"show"});
-    EXPECT_NE(r.out.find("conflict: \"Alt+F9\" is the hotkey of pan-and-zoom role PanLeft, "
+    EXPECT_NE(r.out.find("conflict: \"Alt+F9\" is the hotkey of pan-and-zoom role PanLeft and "
                          "mode-switch entry 1"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(Run({"show", "--json"})
-                  .out.find("\"places\":[\"pan-and-zoom role PanLeft\",\"mode-switch entry 1\"]"),
-              std::string::npos);
+    EXPECT_NE(
+        Run({"show", "--json"})
+            .out.find("\"places\":[{\"set\":\"panzoom\",\"role\":\"PanLeft\",\"entry\":null,"),
+        std::string::npos);
     r = Run({"panzoom", "set", "PanRight", "alt+up"});
     EXPECT_EQ(r.nExitCode, kExitFailed);
-    EXPECT_NE(r.err.find("already the hotkey of pan-and-zoom role PanUp"), std::string::npos)
+    EXPECT_NE(r.err.find("would be the hotkey of pan-and-zoom role PanRight and pan-and-zoom role "
+                         "PanUp"),
+              std::string::npos)
         << r.err;
+    // A conflict that was there already does not stop another change.
+    EXPECT_EQ(Run({"modeswitch", "add", "alt+f10", "1x1,1x1,1"}).nExitCode, kExitDone);
     // Giving a role the hotkey it has is no conflict.
     EXPECT_EQ(Run({"panzoom", "set", "PanUp", "alt+up"}).nExitCode, kExitDone);
     EXPECT_EQ(Run({"panzoom", "set", "PanRight", "alt+up", "--allow-conflict"}).nExitCode,
               kExitDone);
     r = Run({"modeswitch", "add", "alt+up", "1x1,1x1,1"});
     EXPECT_EQ(r.nExitCode, kExitFailed);
-    EXPECT_NE(r.err.find("pan-and-zoom role PanRight, pan-and-zoom role PanUp"), std::string::npos)
+    EXPECT_NE(r.err.find("pan-and-zoom role PanRight and pan-and-zoom role PanUp and mode-switch "
+                         "entry 3"),
+              std::string::npos)
         << r.err;
 }
 
@@ -496,7 +483,9 @@ TEST_F(CommandTest, TextJudgesLikeSet) {
     EXPECT_EQ(clean.nExitCode, kExitDone);
     EXPECT_EQ(clean.err, "");
     const Result json = Run({"text", "--json", "ctrl+alt+F1+F2"});
-    EXPECT_NE(json.out.find("\"problems\":[\"names 2 keys"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"problems\":[{\"code\":\"several_keys\",\"message\":\"names 2 keys"),
+              std::string::npos)
+        << json.out;
 }
 
 // A settings directory whose name is UTF-8, shown in a UTF-8 terminal.
@@ -854,6 +843,20 @@ TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
         r = Spawn({"show"}, env);
         EXPECT_NE(r.out.find("Strg+Alt+Einf\xC3\xBCgen"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Einf\xC3\xBCGen"), std::string::npos) << r.out;
+        // The columns line up on the terminal: "STORED" and each row's stored
+        // value begin at the same character, umlaut or not.
+        const auto column = [&](std::size_t lineStart, const std::string& what) {
+            const std::size_t at = r.out.find(what, lineStart);
+            std::size_t nCharacters = 0;
+            for (std::size_t i = lineStart; i < at; ++i)
+                nCharacters += (static_cast<unsigned char>(r.out[i]) & 0xC0) != 0x80 ? 1 : 0;
+            return nCharacters;
+        };
+        const std::size_t header = r.out.rfind('\n', r.out.find("  ROLE")) + 1;
+        const std::size_t panLeft = r.out.rfind('\n', r.out.find("  PanLeft")) + 1;
+        const std::size_t panRight = r.out.rfind('\n', r.out.find("  PanRight")) + 1;
+        EXPECT_EQ(column(header, "STORED"), column(panLeft, "stored")) << r.out;
+        EXPECT_EQ(column(header, "STORED"), column(panRight, "stored")) << r.out;
         EXPECT_NE(r.out.find("\"Einf\xC3\xBCgen\""), std::string::npos) << r.out;
         r = Spawn({"show", "--json"}, env);
         EXPECT_NE(r.out.find("\"display\":\"Strg+Alt+Einf\xC3\xBCgen\""), std::string::npos)
@@ -872,6 +875,12 @@ TEST_F(LanguageCommandTest, UmlautsOfAUtf8ScriptReachTheTerminalAndComeBack) {
                   .nExitCode,
               kExitDone);
     r = Spawn({"language", "check"}, env);
+    // The last line agrees with the warning and the exit code.
+    EXPECT_EQ(r.nExitCode, kExitDone);
+    EXPECT_NE(r.out.find("no problems: every hotkey reads back in a field, but see the 1 warning "
+                         "above\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.err.find("warning: 114 ins: \"Einf\xC3\x83\xC2\xBCgen\" looks like UTF-8 read as "
                          "Windows-1252; was \"Einf\xC3\xBCgen\" meant?"),
               std::string::npos)
@@ -894,6 +903,360 @@ TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
     r = Run({"language", "build", m_work / "absent.rc", "-o", "x"});
     EXPECT_EQ(r.err, "varnelox: error: cannot read " + (m_work / "absent.rc") +
                          ": No such file or directory\n");
+}
+
+// ---- The verbs for scripts -------------------------------------------------
+
+TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
+    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=cntrl+pa\nPanUp=ALT+bogus\n");
+    WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=640x480,800x600,2\n");
+    struct Case {
+        std::vector<std::string> args;
+        int nExitCode;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"get", "PanLeft"}, kExitDone, "CTRL+page_up\n"},
+        {{"get", "panleft", "--form", "field"}, kExitDone, "Ctrl+Page Up\n"},
+        {{"get", "Pan left", "--form", "display"}, kExitDone, "CTRL+page_up\n"},
+        {{"get", "pan-right"}, kExitFailed, ""},  // not stored
+        {{"get", "PanUp"}, kExitDone, "\n"},      // stored, reads as no key
+        {{"get", "1"}, kExitDone, "ALT+F9=640x480,800x600,2\n"},
+        {{"get", "1", "--form", "field"}, kExitDone, "Alt+F9=640x480,800x600,2\n"},
+        {{"get", "2"}, kExitFailed, ""},
+        {{"get", "Sideways"}, kExitUsage, ""},
+        {{"get", "1", "--form", "gtk"}, kExitUsage, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.nExitCode, c.nExitCode) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_NE(Run({"get", "PanUp"}).err.find("\"ALT+bogus\" names no key"), std::string::npos);
+    for (const char* name : {"PanLeft", "ZoomOut", "1", "4"}) {
+        const Result r = Run({"get", name, "--json"});
+        ExpectValidJson(r.out, m_work);
+    }
+    EXPECT_NE(Run({"get", "ZoomOut", "--json"}).out.find("\"stored\":false"), std::string::npos);
+}
+
+TEST_F(CommandTest, ResetSetAndRemoveChangeOnlyWhatWasAsked) {
+    EXPECT_EQ(Run({"modeswitch", "reset"}).nExitCode, kExitDone);
+    EXPECT_EQ(Run({"panzoom", "set", "PanLeft", "ctrl+f5"}).nExitCode, kExitDone);
+    EXPECT_EQ(Run({"panzoom", "set", "ZoomIn", "ctrl+f6"}).nExitCode, kExitDone);
+    Result r = Run({"panzoom", "reset", "zoomin", "Pan up"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    const std::string panZoom = ReadFile(Settings("BRIMOLAX.INI"));
+    for (const char* line :
+         {"PanLeft=CTRL+F5", "ZoomIn=ALT+home", "PanUp=ALT+up_arrow", "PanRight=\r\n"})
+        EXPECT_NE(panZoom.find(line), std::string::npos) << line << panZoom;
+    // Entry 2 is replaced where it stands, and "remove 3" takes the third.
+    EXPECT_EQ(Run({"modeswitch", "set", "2", "ctrl+alt+f2", "800x600,1024X768,3"}).nExitCode,
+              kExitDone);
+    EXPECT_EQ(Run({"modeswitch", "remove", "3"}).nExitCode, kExitDone);
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")),
+              "[AssignableKeys]\r\nALT+F9=640x480,640x480,2\r\nCTRL+ALT+F2=800x600,1024x768,3\r\n"
+              "ALT+F12=640x480,640x480,9\r\n");
+    EXPECT_EQ(Run({"modeswitch", "remove", "Alt+F12"}).nExitCode, kExitDone);
+    r = Run({"modeswitch", "set", "4", "alt+f8", "1x1,1x1,1"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("no mode-switch entry 4 to set"), std::string::npos) << r.err;
+
+    // --dry-run shows the lines and writes nothing; -q says nothing.
+    const std::string before = ReadFile(Settings("SELDRIN.INI"));
+    r = Run({"modeswitch", "remove", "alt+f9", "--dry-run"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("--dry-run: would write " + Settings("SELDRIN.INI") +
+                         " [AssignableKeys]: CTRL+ALT+F2=800x600,1024x768,3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")), before);
+    r = Run({"-q", "panzoom", "reset"});
+    EXPECT_EQ(r.nExitCode, kExitDone);
+    EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(CommandTest, SettingsDirOptionStandsForTheVariable) {
+    TempDir other;
+    std::vector<std::string> env = Environment();
+    Result r = Spawn({"panzoom", "set", "PanLeft", "ctrl+f5", "--settings-dir", other.Path()}, env);
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(other / "BRIMOLAX.INI"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_settings.Path()));
+    r = Spawn({"--settings-dir", other.Path(), "get", "PanLeft"}, env);
+    EXPECT_EQ(r.out, "CTRL+F5\n");
+    r = Spawn({"show", "--settings-dir", ""}, env);
+    EXPECT_EQ(r.nExitCode, kExitUsage);
+}
+
+TEST_F(CommandTest, ExportImportAndDiffCarryTheWholeConfiguration) {
+    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=CTRL+F5\n");
+    WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=800x600,1024x768,3\n");
+    WriteFile(Settings("GORVANE.INI"), "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n");
+    Result text = Run({"export"});
+    ASSERT_EQ(text.nExitCode, kExitDone) << text.err;
+    EXPECT_NE(text.out.find("[panzoom]\nPanLeft=CTRL+F5\nPanRight=\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("[modeswitch]\nALT+F9=800x600,1024x768,3\n[language]\nCurrent=Deutsch\n"
+                            "ResourceDir=DE\n"),
+              std::string::npos)
+        << text.out;
+    WriteFile(m_work / "saved.ini", text.out);
+    const Result json = Run({"export", "--json"});
+    ExpectValidJson(json.out, m_work);
+    WriteFile(m_work / "saved.json", json.out);
+
+    // Against the defaults, and against what was exported.
+    Result r = Run({"diff"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_EQ(r.out.find("--- defaults\n+++ stored\n[panzoom]\n-PanLeft=ALT+left_arrow\n"), 0u)
+        << r.out;
+    for (const char* line : {"+PanLeft=CTRL+F5\n", "+PanRight=\n", "[modeswitch]\n",
+                             "-ALT+F10=640x480,640x480,5\n", "[language]\n+Current=Deutsch\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_EQ(Run({"diff", m_work / "saved.ini"}).nExitCode, kExitDone);
+    for (const char* document : {"saved.ini", "saved.json"}) {
+        std::filesystem::remove(Settings("GORVANE.INI"));
+        EXPECT_EQ(Run({"panzoom", "reset"}).nExitCode, kExitDone);
+        EXPECT_EQ(Run({"modeswitch", "reset"}).nExitCode, kExitDone);
+        EXPECT_EQ(Run({"diff", m_work / document}).nExitCode, kExitFailed);
+        r = Run({"import", m_work / document});
+        EXPECT_EQ(r.nExitCode, kExitDone) << document << r.err;
+        r = Run({"diff", m_work / document});
+        EXPECT_EQ(r.nExitCode, kExitDone) << document << r.out;
+        EXPECT_EQ(Run({"export"}).out, text.out) << document;
+    }
+    // A document with one fault anywhere writes nothing at all.
+    const std::string panZoom = ReadFile(Settings("BRIMOLAX.INI"));
+    const std::string modeSwitch = ReadFile(Settings("SELDRIN.INI"));
+    WriteFile(m_work / "bad.ini",
+              "[panzoom]\nPanLeft=ALT+F1\nPanRight=\nPanUp=\nPanDown=\nZoomIn=\nZoomOut=\n"
+              "[modeswitch]\nALT+F2=1x1,1x1,1\nALT+bogus=1x1,1x1,1\n");
+    r = Run({"import", m_work / "bad.ini"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("mode-switch entry 2: \"ALT+bogus\""), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Settings("BRIMOLAX.INI")), panZoom);
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")), modeSwitch);
+    // A part the document leaves out is left alone.
+    WriteFile(m_work / "part.ini", "[modeswitch]\nALT+F3=2x2,2x2,2\n");
+    EXPECT_EQ(Run({"import", m_work / "part.ini"}).nExitCode, kExitDone);
+    EXPECT_EQ(ReadFile(Settings("BRIMOLAX.INI")), panZoom);
+    EXPECT_EQ(Run({"get", "1"}).out, "ALT+F3=2x2,2x2,2\n");
+}
+
+// "panzoom set" and "modeswitch add" of one hotkey at once, a hundred times:
+// each checks the other set under both files' locks, so never both store it.
+TEST_F(CommandTest, ConcurrentConflictingChangesNeverBothStore) {
+    constexpr int kPairs = 100;
+    int nBoth = 0;
+    int nNeither = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        std::filesystem::remove(Settings("BRIMOLAX.INI"));
+        std::filesystem::remove(Settings("SELDRIN.INI"));
+        const Running panZoom =
+            Start({"panzoom", "set", "PanLeft", "Ctrl+Alt+Q"}, Environment(), "p");
+        const Running modeSwitch =
+            Start({"modeswitch", "add", "Ctrl+Alt+Q", "640x480,640x480,2"}, Environment(), "m");
+        const bool bPanZoom = Finish(panZoom).nExitCode == kExitDone;
+        const bool bModeSwitch = Finish(modeSwitch).nExitCode == kExitDone;
+        const bool bStoredPanZoom =
+            ReadFile(Settings("BRIMOLAX.INI")).find("PanLeft=CTRL+ALT+ Q") != std::string::npos;
+        const bool bStoredModeSwitch =
+            std::filesystem::exists(Settings("SELDRIN.INI")) &&
+            ReadFile(Settings("SELDRIN.INI")).find("CTRL+ALT+ Q=") != std::string::npos;
+        EXPECT_EQ(bPanZoom, bStoredPanZoom);
+        EXPECT_EQ(bModeSwitch, bStoredModeSwitch);
+        nBoth += bStoredPanZoom && bStoredModeSwitch ? 1 : 0;
+        nNeither += !bStoredPanZoom && !bStoredModeSwitch ? 1 : 0;
+    }
+    EXPECT_EQ(nBoth, 0) << "pairs that stored a conflict, of " << kPairs;
+    EXPECT_EQ(nNeither, 0);
+}
+
+TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
+    std::string documents;
+    for (const std::string text :
+         {"ctrl + alt + left ", "Ctrl+Alt+Page", "ctrl+alt+page d", "Ctrl+Alt+Undefined",
+          "shift+f5", "ctrl+a+b", "ctrl+banana", "ctrl+alt", "ctrl+alt+del", "Strg+x", ""}) {
+        std::filesystem::remove(Settings("BRIMOLAX.INI"));
+        const Result check = Run({"text", "--check", text});
+        const Result set = Run({"panzoom", "set", "PanUp", text});
+        EXPECT_EQ(check.nExitCode, set.nExitCode) << text << check.err << set.err;
+        const Result json = Run({"text", "--json", text});
+        documents += json.out;
+        EXPECT_NE(
+            json.out.find(set.nExitCode == kExitDone ? "\"accepted\":true" : "\"accepted\":false"),
+            std::string::npos)
+            << text << json.out;
+    }
+    EXPECT_EQ(Run({"text", "--check", "--allow-undefined", "ctrl+alt+undefined"}).nExitCode,
+              kExitDone);
+    ExpectValidJson(documents, m_work);  // one line each
+}
+
+TEST_F(CommandTest, UsageErrorsSayWhatIsWrongAndWhereTheHelpIs) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--dir", "X", "show"},
+         "unknown option \"--dir\" for \"varnelox\"; see \"varnelox help\"\n"},
+        {{"panzoom", "set", "--bogus"},
+         "unknown option \"--bogus\" for \"varnelox panzoom set\"; see \"varnelox help panzoom "
+         "set\""},
+        {{"show", "--json=false"}, "the option --json takes no value"},
+        {{"keys", "--json=2"}, "the option --json takes no value"},
+        {{"panzoom", "sett"}, "(did you mean \"set\"?); see \"varnelox help panzoom\"\n"},
+        {{"panzoom", "set", "PanUp"}, "Run \"varnelox help panzoom set\" for usage."},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.nExitCode, kExitUsage) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("  "), std::string::npos) << r.err;
+    }
+    // Echoed input in the terminal's encoding; a byte it cannot show, escaped.
+    std::vector<std::string> utf8 = Environment();
+    for (std::string& e : utf8)
+        if (e == "LC_ALL=C") e = "LC_ALL=C.UTF-8";
+    Result r = Spawn({"modeswitch", "add", "alt+f5",
+                      "800\xC3\x97"
+                      "600,1x1,2"},
+                     utf8);
+    EXPECT_NE(r.err.find("\"800\xC3\x97"
+                         "600,1x1,2\" is not"),
+              std::string::npos)
+        << r.err;
+    for (const auto& env : {utf8, Environment()}) {
+        r = Spawn({"modeswitch", "add", "alt+f5", "800\xFC"}, env);
+        EXPECT_NE(r.err.find("\"800\\xfc\" is not"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\xFC'), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandTest, LanguageSetListAndATemplateThatBuilds) {
+    Result r = Run({"language", "template"});
+    ASSERT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_NE(r.out.find("#pragma code_page(65001)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    100, \"ALT\""), std::string::npos) << r.out;
+    WriteFile(m_work / "template.rc", r.out);
+    r = Run({"language", "build", m_work / "template.rc", "-o", m_work / "built.dll"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.out << r.err;
+    EXPECT_NE(r.out.find("ok: all 15 display names are sound"), std::string::npos) << r.out;
+
+    r = Run({"language", "set", "Deutsch", "--resource-dir", "DE", "--dry-run"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Settings("GORVANE.INI")));
+    WriteFile(Settings("GORVANE.INI"), "; the suite\n[Other]\nKey=1\n");
+    r = Run({"language", "set", "Deutsch", "--resource-dir", "DE"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    const std::string suite = ReadFile(Settings("GORVANE.INI"));
+    for (const char* line :
+         {"; the suite", "[Other]\nKey=1", "Current=Deutsch", "[Deutsch]", "ResourceDir=DE"})
+        EXPECT_NE(suite.find(line), std::string::npos) << line << suite;
+    // Without --resource-dir the language keeps its directory.
+    EXPECT_EQ(Run({"language", "set", "English"}).nExitCode, kExitDone);
+    EXPECT_EQ(Run({"language", "set", "deutsch"}).nExitCode, kExitDone);
+    r = Run({"show", "--json"});
+    EXPECT_NE(r.out.find("\"current\":\"deutsch\",\"current_set\":true,\"resource_dir\":\"DE\""),
+              std::string::npos)
+        << r.out;
+    r = Run({"language", "list"});
+    EXPECT_NE(r.out.find("*  Deutsch   DE"), std::string::npos) << r.out;
+    EXPECT_EQ(Run({"language", "set", "Bad]Name"}).nExitCode, kExitUsage);
+}
+
+TEST_F(CommandTest, LanguageBuildRefusesWhatCheckWouldFail) {
+    // Two names that read as one: the module would fail the check.
+    WriteFile(m_work / "clash.rc",
+              "STRINGTABLE\nBEGIN\n 100, \"Alt\"\n 101, \"Alt\"\n 102, \"Shift\"\nEND\n");
+    Result r = Run({"language", "build", m_work / "clash.rc", "-o", m_work / "clash.dll"});
+    EXPECT_EQ(r.nExitCode, kExitFailed);
+    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(m_work / "clash.dll"));
+    r = Run({"language", "build", m_work / "clash.rc", "-o", m_work / "clash.dll", "--force"});
+    EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
+    EXPECT_EQ(Run({"language", "check", m_work / "clash.dll"}).nExitCode, kExitFailed);
+}
+
+// The completion scripts, run by the shells themselves against the command.
+class CompletionTest : public CommandTest {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_bin.Path());
+        std::filesystem::create_symlink(VARNELOX_COMMAND_PATH, m_bin / "varnelox");
+        WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=1x1,1x1,1\n");
+        // A language whose name is shell code: completion offers it, never runs it.
+        WriteFile(Settings("GORVANE.INI"),
+                  "[Languages]\nCurrent=Deutsch\n[Deutsch]\nResourceDir=DE\n"
+                  "[$(touch " +
+                      (m_work / "pwned") + ")]\nResourceDir=X\n");
+    }
+    // What the shell completes the line to, one candidate a line.
+    std::string Complete(const std::string& shell, const std::string& line) {
+        const auto program = FindProgram(shell);
+        if (!program) return "(no " + shell + ")";
+        const std::string script = std::string(VARNELOX_SOURCE_DIR) + "/tools/varnelox/varnelox.";
+        std::string driver;
+        if (shell == "bash") {
+            driver = "source " + script + "bash; COMP_LINE='" + line +
+                     "'; read -ra COMP_WORDS <<< \"$COMP_LINE\"; [[ $COMP_LINE == *' ' ]] && "
+                     "COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _varnelox; "
+                     "printf '%s\\n' \"${COMPREPLY[@]}\"";
+        } else if (shell == "zsh") {
+            driver =
+                "compadd() { while [[ $1 == -* && $1 != -- ]]; do "
+                "[[ $1 == -S ]] && shift; shift; done; shift; print -rl -- \"$@\"; }; "
+                "_files() { print files; }; LINE='" +
+                line +
+                "'; words=(${(z)LINE}); [[ $LINE == *' ' ]] && words+=(''); "
+                "CURRENT=${#words}; source " +
+                script + "zsh";
+        } else {
+            driver = "source " + script + "fish; complete -C '" + line + "'";
+        }
+        const std::string file = m_work / (shell + ".sh");
+        WriteFile(file, driver);
+        std::string out;
+        RunCommand("env -i PATH=" + m_bin.Path().string() + ":/usr/bin:/bin VARNELOX_WINDOWS_DIR=" +
+                       m_settings.Path().string() + " HOME=" + m_work.Path().string() + " " +
+                       *program + " " + (shell == "zsh" ? "-f " : "") + file + " 2>&1",
+                   &out);
+        return out;
+    }
+    TempDir m_bin;
+};
+
+TEST_F(CompletionTest, EachShellCompletesFromTheCommand) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"varnelox pan", {"panzoom"}},
+        {"varnelox panzoom set panl", {"PanLeft"}},
+        {"varnelox panzoom set PanLeft ctrl+alt+page", {"Page Up", "Page Down"}},
+        {"varnelox modeswitch remove ", {"1", "Alt+F9"}},
+        {"varnelox language set ", {"Deutsch"}},
+        {"varnelox get --fo", {"--form"}},
+    };
+    for (const char* shell : {"bash", "zsh", "fish"}) {
+        for (const Case& c : cases) {
+            const std::string out = Complete(shell, c.line);
+            for (std::string word : c.expected) {
+                // bash gets its words quoted for the command line.
+                if (std::string(shell) == "bash")
+                    word = std::regex_replace(word, std::regex(" "), "\\ ");
+                EXPECT_NE(out.find(word), std::string::npos) << shell << ": " << c.line << "\n"
+                                                             << out;
+            }
+        }
+        // A word is data, never code: nothing of it runs.
+        const std::string out =
+            Complete(shell, "varnelox panzoom set $(touch${IFS}" + (m_work / "pwned") + ")");
+        EXPECT_FALSE(std::filesystem::exists(m_work / "pwned")) << shell << out;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/json_schema.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_dir.h"
 #include "varnelox.h"
@@ -182,26 +183,27 @@ TEST_F(WatchCommandTest, JsonPrintsOneLinePerSaveOfAnotherProgramAndEndsOnSigter
              const HOTKEYSET set = PanLeftOnly({12, HKMOD_CTRL});
              lib.WRITEHOTKEYSET(&set);
          },
-         {"{\"changed\":\"panzoom\"",
-          "\"role\":\"PanLeft\",\"set\":true,\"hotkey\":{\"settings\":\"CTRL+F5\"",
-          "\"role\":\"ZoomOut\",\"set\":true,\"hotkey\":{\"settings\":\"\""}},
+         {"\"changed\":\"panzoom\"",
+          "\"role\":\"PanLeft\",\"label\":\"Pan left\",\"stored\":\"CTRL+F5\"",
+          "\"role\":\"ZoomOut\",\"label\":\"Zoom out\",\"stored\":\"\"",
+          "\"modeswitch\":null,\"language\":null}"}},
         {[](const Exports& lib) {
              const HOTKEYSET set = PanLeftOnly({13, HKMOD_ALT | HKMOD_SHIFT});
              lib.WRITEHOTKEYSET(&set);
          },
-         {"{\"changed\":\"panzoom\"", "\"settings\":\"SHIFT+ALT+F6\""}},
+         {"\"changed\":\"panzoom\"", "\"settings\":\"SHIFT+ALT+F6\""}},
         {[](const Exports& lib) {
              SELDRINHOTKEYSET set;
              lib.EMPTYSELDRINHOTKEYSET(&set);
              set.aEntries[0] = {{32, HKMOD_CTRL}, 800, 600, 3, 1024, 768, 3};
              lib.WRITESELDRINHOTKEYSET(&set);
          },
-         {"{\"changed\":\"modeswitch\"", "\"settings\":\"CTRL+ A\"",
+         {"\"changed\":\"modeswitch\",\"panzoom\":null", "\"settings\":\"CTRL+ A\"",
           "\"value\":\"800x600,1024x768,3\""}},
         {[this](const Exports&) {
              WriteFile(m_settings / "GORVANE.INI", "[Languages]\nCurrent=Deutsch\n");
          },
-         {"{\"changed\":\"language\"", "\"current\":\"Deutsch\"", "\"builtin\":true"}},
+         {"\"changed\":\"language\"", "\"current\":\"Deutsch\"", "\"builtin\":true"}},
     };
     for (const Save& s : saves) {
         SaveInOtherProcess(s.save);
@@ -209,9 +211,11 @@ TEST_F(WatchCommandTest, JsonPrintsOneLinePerSaveOfAnotherProgramAndEndsOnSigter
         // each step; the last line shows the set as saved.
         std::optional<std::string> line;
         while ((line = watch.Out().Next(kPatienceMs)) && !ContainsAll(*line, s.expected)) {
-            EXPECT_EQ(line->find(s.expected.front()), 0u) << *line;
+            EXPECT_NE(line->find(s.expected.front()), std::string::npos) << *line;
         }
         ASSERT_TRUE(line.has_value()) << s.expected.back();
+        EXPECT_EQ(line->find("{\"format_version\":2,\"kind\":\"watch\","), 0u) << *line;
+        EXPECT_TRUE(MatchesSchema(*line));
         EXPECT_EQ(line->front(), '{');
         EXPECT_EQ(line->back(), '}');
         // Nothing after it: the save's temporary and lock files bring no line.

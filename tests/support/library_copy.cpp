@@ -59,6 +59,8 @@ LibraryCopy::LibraryCopy(const std::filesystem::path& dir) : m_dir(dir) {
     VARNELOX_BIND(VarneloxKeysymToHotkey);
     VARNELOX_BIND(VarneloxFormatHotkey);
     VARNELOX_BIND(VarneloxParseHotkey);
+    VARNELOX_BIND(VarneloxWriteLanguageSetting);
+    VARNELOX_BIND(VarneloxGetSettingsValue);
 #undef VARNELOX_BIND
 }
 

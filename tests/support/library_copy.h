@@ -41,6 +41,8 @@ struct Exports {
     int (*VarneloxKeysymToHotkey)(unsigned long, unsigned, HOTKEY*);
     int (*VarneloxFormatHotkey)(const HOTKEY*, int, char*, int);
     int (*VarneloxParseHotkey)(const char*, int, HOTKEY*);
+    int16_t (*VarneloxWriteLanguageSetting)(const char*, const char*);
+    int16_t (*VarneloxGetSettingsValue)(const char*, const char*, const char*, char*, int16_t);
 };
 
 class LibraryCopy {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

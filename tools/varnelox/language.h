@@ -6,7 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/library_access.h"
+
+namespace CLI {
+class App;
+}
 
 namespace varnelox::cli {
 
@@ -20,8 +24,12 @@ struct ModuleNames {
 // trip through a field too. Prints a table of problems; kExitFailed when any.
 int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
                      const std::string& description);
+// language set, list and template, added to the language command.
+void AddLanguageSettingCommands(CLI::App* language, int& nExitCode);
+
 // A module file, or a directory holding VARNELO_.DLL.
-int CheckModuleFile(const std::string& path);
+// shownAs: how the module is named in the report (default: its path).
+int CheckModuleFile(const std::string& path, const std::string& shownAs = "");
 // The module that the current language setting selects.
 int CheckCurrentModule();
 

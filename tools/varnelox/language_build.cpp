@@ -1,13 +1,21 @@
 // varnelox language: the "check" and "build" subcommands. Build turns the
 // string tables of a resource script into a resource-only module, so that
 // translators need no Windows toolchain.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "formats/module_writer.h"
 #include "formats/rc_script.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/language.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
 
 namespace varnelox::cli {
 
@@ -17,6 +25,7 @@ struct BuildOptions {
     std::string script;
     std::string output;
     std::string format = "ne";
+    bool bForce = false;
 };
 
 int RunBuild(const BuildOptions& options) {
@@ -41,11 +50,32 @@ int RunBuild(const BuildOptions& options) {
     if (!missing.empty()) Warn(options.script + " lacks the display names with ids " + missing);
 
     const bool bPe = options.format == "pe" || options.format == "PE";
+    // The module is built beside its place, checked as "language check"
+    // checks one, and put in place only when sound (or with --force).
+    std::string temporary = options.output + ".varnelox-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return Fail("cannot write " + PathText(options.output) + ": " + std::strerror(errno));
+    close(fd);
     std::string writeError;
     if (!langmodule::WriteModuleFile(
-            options.output, bPe ? langmodule::ModuleFormat::kPe : langmodule::ModuleFormat::kNe,
-            *strings, &writeError))
+            temporary, bPe ? langmodule::ModuleFormat::kPe : langmodule::ModuleFormat::kNe,
+            *strings, &writeError)) {
+        unlink(temporary.c_str());
         return Fail("cannot write " + PathText(options.output) + ": " + writeError);
+    }
+    const int nChecked = CheckModuleFile(temporary, PathText(options.output));
+    if (nChecked != kExitDone && !options.bForce) {
+        unlink(temporary.c_str());
+        return Fail(
+            "nothing written: the module would not pass \"language check\"; correct the "
+            "script, or give --force to write it anyway");
+    }
+    if (std::rename(temporary.c_str(), options.output.c_str()) != 0) {
+        const int nError = errno;
+        unlink(temporary.c_str());
+        return Fail("cannot write " + PathText(options.output) + ": " + std::strerror(nError));
+    }
     Print(Format("wrote %s: %s module with %zu strings, %zu of the 15 display names\n",
                  PathText(options.output).c_str(), bPe ? "PE" : "NE", strings->size(),
                  nDisplayNames));
@@ -56,7 +86,9 @@ int RunBuild(const BuildOptions& options) {
 
 void AddLanguageCommand(CLI::App& app, int& nExitCode) {
     CLI::App* language =
-        app.add_subcommand("language", "Check or build a language module (VARNELO_.DLL)");
+        app.add_subcommand("language",
+                           "Set the suite's language, list the languages, and check, build or "
+                           "start a language module (VARNELO_.DLL)");
     language->require_subcommand(1);
 
     auto checkPath = std::make_shared<std::string>();
@@ -84,7 +116,10 @@ void AddLanguageCommand(CLI::App& app, int& nExitCode) {
             "ne: a 16-bit module, as the suite's language modules are (default); pe: a 64-bit "
             "resource-only DLL")
         ->check(CLI::IsMember({"ne", "pe"}, CLI::ignore_case));
+    buildCommand->add_flag("--force", build->bForce,
+                           "Write the module even when \"language check\" finds problems in it");
     buildCommand->callback([build, &nExitCode] { nExitCode = RunBuild(*build); });
+    AddLanguageSettingCommands(language, nExitCode);
 }
 
 }  // namespace varnelox::cli

@@ -7,9 +7,13 @@
 
 #include "formats/resource_strings.h"
 #include "platform/posix/file_names.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/language.h"
+#include "tools/varnelox/library_access.h"
 #include "tools/varnelox/library_copy.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 
@@ -121,19 +125,21 @@ void CheckEachName(const ModuleNames& module, std::vector<Finding>& findings) {
 
 // A name whose bytes are UTF-8 was most likely written in UTF-8 and read as
 // Windows-1252: "HÃ¶" for "Hö". Only a warning: the bytes may be meant.
-void WarnOfMisreadUtf8(const ModuleNames& module) {
+std::size_t WarnOfMisreadUtf8(const ModuleNames& module) {
+    std::size_t nWarnings = 0;
     for (const DisplayNameUse& use : kDisplayNameUses) {
         const std::string name = module.Find(use.wId).value_or("").substr(0, kDisplayNameLimit);
         const bool bHigh = std::any_of(
             name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (!bHigh) continue;
         const auto meant = Utf8AsWindows1252(name);
-        if (meant && *meant != name)
+        if (meant && *meant != name && ++nWarnings != 0)
             Warn(IdLabel(use) + ": " + Quoted(name) +
                  " looks like UTF-8 read as Windows-1252; was " + Quoted(*meant) +
                  " meant? (save the script as UTF-8 with a byte-order mark, or say #pragma "
                  "code_page(65001))");
     }
+    return nWarnings;
 }
 
 void CheckCollisions(const NameTable& table, std::vector<Finding>& findings) {
@@ -274,7 +280,7 @@ int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
     std::vector<Finding> findings;
     const NameTable table = BuildNameTable(module);
     CheckEachName(module, findings);
-    WarnOfMisreadUtf8(module);
+    const std::size_t nWarnings = WarnOfMisreadUtf8(module);
     CheckCollisions(table, findings);
     CheckKeysReachable(table, findings);
     CheckModifiersReachable(table, findings);
@@ -296,9 +302,13 @@ int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
         }
         nRoundTripFaults = CheckRoundTrips(*pServingLibrary, findings);
     }
+    if (findings.empty() && nWarnings == 0) {
+        Print("ok: all 15 display names are sound, and every hotkey reads back in a field\n");
+        return kExitDone;
+    }
     if (findings.empty()) {
-        Print(
-            Format("ok: all 15 display names are sound, and every hotkey reads back in a field\n"));
+        Print("no problems: every hotkey reads back in a field, but see the " +
+              std::to_string(nWarnings) + (nWarnings == 1 ? " warning" : " warnings") + " above\n");
         return kExitDone;
     }
     PrintFindings(findings, nRoundTripFaults > kRoundTripRowsShown
@@ -309,7 +319,7 @@ int CheckModuleNames(const ModuleNames& module, const Exports* pServingLibrary,
     return Fail(std::to_string(nProblems) + " problem" + (nProblems == 1 ? "" : "s") + " found");
 }
 
-int CheckModuleFile(const std::string& path) {
+int CheckModuleFile(const std::string& path, const std::string& shownAs) {
     const auto file = ModuleFileOf(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(*file, error))
@@ -325,8 +335,9 @@ int CheckModuleFile(const std::string& path) {
     const auto copy = LibraryCopy::Open(*file, &copyError);
     if (!copy) return Fail("could not try the module in the library: " + copyError);
     const char* lpszFormat = strings->Format() == langmodule::ModuleFormat::kNe ? "NE" : "PE";
-    return CheckModuleNames(module, &copy->Library(),
-                            PathText(*file) + " (" + lpszFormat + " module)");
+    return CheckModuleNames(
+        module, &copy->Library(),
+        (shownAs.empty() ? PathText(*file) : shownAs) + " (" + lpszFormat + " module)");
 }
 
 int CheckCurrentModule() {

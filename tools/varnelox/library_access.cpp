@@ -1,9 +1,13 @@
 // The library as the suite's programs see it: its exports, edit fields lent to
 // it through the host services, and the display names it holds.
+#include "tools/varnelox/library_access.h"
+
 #include "hotkeys/key_table.h"
 #include "module/text.h"
 #include "platform/posix/file_names.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
+#include "tools/varnelox/settings.h"
 
 namespace varnelox::cli {
 

@@ -7,11 +7,13 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/posix/settings_directory.h"
+#include "tools/varnelox/settings.h"
+
 namespace varnelox::cli {
 
 namespace {
 
-constexpr const char* kWindowsDirVariable = "VARNELOX_WINDOWS_DIR";
 constexpr const char* kLanguageSection = "VarneloxCheck";
 constexpr const char* kLanguageDir = "LANG";
 constexpr const char* kModuleName = "VARNELO_.DLL";
@@ -56,7 +58,7 @@ std::unique_ptr<LibraryCopy> LibraryCopy::Open(const std::string& modulePath, st
         return nullptr;
     }
     {
-        std::FILE* ini = std::fopen((settingsDir / kSuiteIni).c_str(), "w");
+        std::FILE* ini = std::fopen((settingsDir / kSuiteIniName).c_str(), "w");
         if (ini == nullptr) {
             *pError = "could not write the settings of the copy";
             return nullptr;
@@ -68,8 +70,9 @@ std::unique_ptr<LibraryCopy> LibraryCopy::Open(const std::string& modulePath, st
     // The linked library finds its settings directory on first use and keeps
     // it: let it do so before the environment points at the copy's.
     HotkeyText(LinkedLibrary(), HOTKEY{HKKEY_NONE, 0}, HKNAMES_SETTINGS);
-    if (const char* lpszOld = std::getenv(kWindowsDirVariable)) copy->m_oldWindowsDir = lpszOld;
-    setenv(kWindowsDirVariable, settingsDir.c_str(), 1);
+    if (const char* lpszOld = std::getenv(posix::kWindowsDirVariable))
+        copy->m_oldWindowsDir = lpszOld;
+    setenv(posix::kWindowsDirVariable, settingsDir.c_str(), 1);
     copy->m_bEnvironmentSet = true;
 
     copy->m_handle = dlopen((libDir / kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -97,9 +100,9 @@ LibraryCopy::~LibraryCopy() {
     if (!m_bEnvironmentSet) {
         // Nothing of the environment was changed.
     } else if (m_oldWindowsDir) {
-        setenv(kWindowsDirVariable, m_oldWindowsDir->c_str(), 1);
+        setenv(posix::kWindowsDirVariable, m_oldWindowsDir->c_str(), 1);
     } else {
-        unsetenv(kWindowsDirVariable);
+        unsetenv(posix::kWindowsDirVariable);
     }
     std::error_code error;
     if (!m_dir.empty()) std::filesystem::remove_all(m_dir, error);

@@ -4,10 +4,11 @@
 #define VARNELOX_TOOLS_VARNELOX_LIBRARY_COPY_H
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/library_access.h"
 
 namespace varnelox::cli {
 

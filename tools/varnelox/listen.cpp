@@ -3,8 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tools/varnelox/cli.h"
+#include "hotkey_sets/set_rules.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/json_documents.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
 #include "tools/varnelox/signals.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 
@@ -17,13 +23,16 @@ const char* SetName(ListenBinding::Set set) {
 void WriteBinding(JsonWriter& json, const ListenBinding& binding) {
     json.Key("set").String(SetName(binding.set));
     if (binding.set == ListenBinding::Set::kPanZoom) {
-        json.Key("role").String(kPanZoomRoles[binding.nIndex]);
+        json.Key("role").String(PanZoomKeyNames[binding.nIndex]);
     } else {
         json.Key("entry").Number(static_cast<long long>(binding.nIndex + 1));
-        WriteSizeMembers(json, binding.entry);
+        const SELDRINHOTKEY& entry = binding.entry;
+        json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
+        json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
+        json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
     }
     json.Key("hotkey");
-    WriteHotkeyObject(json, binding.hotkey);
+    WriteHotkey(json, binding.hotkey);
 }
 
 int RunListen(bool bJson) {
@@ -44,12 +53,12 @@ int RunListen(bool bJson) {
 }  // namespace
 
 std::string ListenBinding::Role() const {
-    if (set == Set::kPanZoom) return kPanZoomRoles[nIndex];
+    if (set == Set::kPanZoom) return PanZoomKeyNames[nIndex];
     return "entry " + std::to_string(nIndex + 1) + " (" + ModeSwitchValue(entry) + ")";
 }
 
 std::string ListenBinding::Id() const {
-    if (set == Set::kPanZoom) return kPanZoomRoles[nIndex];
+    if (set == Set::kPanZoom) return PanZoomKeyNames[nIndex];
     return "modeswitch-" + std::to_string(nIndex + 1);
 }
 
@@ -115,8 +124,8 @@ void PrintListening(const ListenContext& context, std::size_t nListening, std::s
 
 int NothingFires(std::size_t nStored) {
     if (nStored == 0)
-        return Fail("no hotkey is stored in " + std::string(kPanZoomIni) + " or " + kModeSwitchIni +
-                    ": nothing to listen for");
+        return Fail("no hotkey is stored in " + std::string(kPanZoomFile) + " or " +
+                    kModeSwitchFile + ": nothing to listen for");
     return Fail(Format("none of the %zu stored hotkeys can be made to fire", nStored));
 }
 

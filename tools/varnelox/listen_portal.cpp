@@ -10,8 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "tools/varnelox/cli.h"
 #include "tools/varnelox/listen.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

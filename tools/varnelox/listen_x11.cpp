@@ -19,8 +19,9 @@
 #include <memory>
 #include <set>
 
-#include "tools/varnelox/cli.h"
 #include "tools/varnelox/listen.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 

@@ -4,11 +4,17 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "tools/varnelox/cli.h"
+#include "platform/posix/settings_directory.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
 #include "tools/varnelox/version.h"
 #include "varnelox.h"
 
@@ -68,12 +74,15 @@ std::string CommandName(CLI::App* app) {
     return name;
 }
 
+// "varnelox help panzoom": where the help of a command is.
+std::string HelpPointer(CLI::App* app) {
+    return "\"varnelox help" + CommandName(app).substr(std::string("varnelox").size()) + "\"";
+}
+
 int NoSuchCommand(CLI::App* parent, const std::string& name) {
-    return varnelox::cli::UsageError(
-        "\"" + CommandName(parent) + "\" has no command " + varnelox::cli::Quoted(name) +
-        DidYouMean(parent, name) + "; see \"varnelox help" +
-        (parent->get_parent() == nullptr ? "" : " ") +
-        CommandName(parent).substr(std::string("varnelox").size()) + "\"");
+    return varnelox::cli::UsageError("\"" + CommandName(parent) + "\" has no command " +
+                                     varnelox::cli::Quoted(varnelox::cli::EchoText(name)) +
+                                     DidYouMean(parent, name) + "; see " + HelpPointer(parent));
 }
 
 // "varnelox help [COMMAND...]": the help of the app or of a subcommand.
@@ -91,23 +100,51 @@ int RunHelp(CLI::App& app, const std::vector<std::string>& path) {
     return kExitDone;
 }
 
-// Where a command line left the known commands: the deepest command it
-// named and the first word after it that names no command there, when that
-// command takes a command rather than arguments.
-std::optional<std::pair<CLI::App*, std::string>> MistypedCommand(CLI::App& app, int argc,
-                                                                 char** argv) {
+// The option of app or of a command above it (whose options hold below it)
+// that a word names: "--json", "-o", "--format=pe".
+const CLI::Option* FindOption(CLI::App* app, const std::string& word) {
+    const std::string name = word.substr(0, word.find('='));
+    for (CLI::App* at = app; at != nullptr; at = at->get_parent())
+        for (const CLI::Option* option : at->get_options())
+            if (option->check_name(name)) return option;
+    return nullptr;
+}
+
+// What is wrong with a command line that the parser refused, said the way
+// the user wrote it: an unknown option, a value given to a flag, a mistyped
+// command. The help pointer names the deepest command reached.
+int Diagnose(CLI::App& app, int argc, char** argv, const CLI::ParseError& error) {
     CLI::App* at = &app;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.starts_with("-")) continue;
+        if (word == "--") break;
+        if (word.size() > 1 && word[0] == '-') {
+            const CLI::Option* option = FindOption(at, word);
+            if (option == nullptr)
+                return varnelox::cli::UsageError(
+                    "unknown option " +
+                    varnelox::cli::Quoted(varnelox::cli::EchoText(word.substr(0, word.find('=')))) +
+                    " for \"" + CommandName(at) + "\"; see " + HelpPointer(at));
+            const bool bFlag = option->get_type_size_max() == 0 || option->get_expected_max() == 0;
+            if (bFlag && word.find('=') != std::string::npos)
+                return varnelox::cli::UsageError("the option " + option->get_name() +
+                                                 " takes no value; see " + HelpPointer(at));
+            if (!bFlag && word.find('=') == std::string::npos) ++i;
+            continue;
+        }
         if (CLI::App* next = FindSubcommand(at, word)) {
             at = next;
             continue;
         }
-        if (at->get_subcommands([](CLI::App*) { return true; }).empty()) return std::nullopt;
-        return std::make_pair(at, word);
+        const auto positionals =
+            at->get_options([](const CLI::Option* option) { return option->get_positional(); });
+        if (!at->get_subcommands([](CLI::App*) { return true; }).empty() && positionals.empty())
+            return NoSuchCommand(at, word);
+        break;
     }
-    return std::nullopt;
+    std::fprintf(stderr, "varnelox: error: %s\nRun %s for usage.\n",
+                 varnelox::cli::ToTerminal(error.what()).c_str(), HelpPointer(at).c_str());
+    return kExitUsage;
 }
 
 // What was printed reached its place: "show > /dev/full" is a failure.
@@ -123,13 +160,27 @@ int Run(int argc, char** argv) {
     CLI::App app{
         "varnelox: see and change the display-utility suite's hotkeys, and check or build a "
         "language module.\nWithout a command it runs \"show\".\n\n" +
-        std::string(varnelox::cli::kSettingsHelp)};
+        varnelox::cli::SettingsHelp()};
     app.name("varnelox");
     app.require_subcommand(0, 1);
     app.set_help_all_flag("--help-all", "Print the help of every command");
     app.set_version_flag("--version", &varnelox::cli::VersionText,
                          "Print the version and the library's version information and exit");
     app.footer(varnelox::cli::kExitCodeHelp);
+    // -q and --settings-dir hold for every command, before it or after it.
+    app.fallthrough();
+    bool bQuiet = false;
+    app.add_flag("-q,--quiet", bQuiet, "Print no notes, and nothing on what was done")
+        ->each([](const std::string&) { varnelox::cli::SetQuiet(true); });
+    app.add_option("--settings-dir", "The settings directory, in place of $VARNELOX_WINDOWS_DIR")
+        ->type_name("DIR")
+        ->each([](const std::string& directory) {
+            if (directory.empty())
+                throw CLI::ValidationError("an empty --settings-dir names no directory");
+            // The library takes its settings directory from the environment on
+            // first use, by the same rules as the variable.
+            setenv(varnelox::posix::kWindowsDirVariable, directory.c_str(), 1);
+        });
 
     int nExitCode = kExitDone;
     varnelox::cli::AddShowCommand(app, nExitCode);
@@ -139,6 +190,7 @@ int Run(int argc, char** argv) {
     varnelox::cli::AddKeysCommand(app, nExitCode);
     varnelox::cli::AddLanguageCommand(app, nExitCode);
     varnelox::cli::AddWatchCommand(app, nExitCode);
+    varnelox::cli::AddConfigurationCommands(app, nExitCode);
     varnelox::cli::AddListenCommand(app, nExitCode);
 
     std::vector<std::string> helpPath;
@@ -146,6 +198,11 @@ int Run(int argc, char** argv) {
     help->add_option("COMMAND", helpPath,
                      "A command and its subcommands, as separate words or one: panzoom set");
     help->callback([&] { nExitCode = RunHelp(app, helpPath); });
+
+    // The completion scripts' question is answered before any parsing: the
+    // words are only looked at.
+    if (argc >= 2 && std::string(argv[1]) == varnelox::cli::kCompleteCommand)
+        return varnelox::cli::RunComplete(app, std::vector<std::string>(argv + 2, argv + argc));
 
     try {
         app.parse(argc, argv);
@@ -156,11 +213,7 @@ int Run(int argc, char** argv) {
     } catch (const CLI::CallForVersion& request) {
         return app.exit(request);
     } catch (const CLI::ParseError& error) {
-        if (const auto mistyped = MistypedCommand(app, argc, argv))
-            return NoSuchCommand(mistyped->first, mistyped->second);
-        std::fprintf(stderr, "varnelox: error: %s\nRun \"varnelox help\" for usage.\n",
-                     error.what());
-        return kExitUsage;
+        return Diagnose(app, argc, argv, error);
     }
     if (app.get_subcommands().empty()) return varnelox::cli::RunShow(false);
     return nExitCode;

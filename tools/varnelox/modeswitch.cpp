@@ -1,67 +1,30 @@
-// varnelox modeswitch: add, remove or reset the mode-switch hotkeys in
+// varnelox modeswitch: add, set, remove or reset the mode-switch hotkeys in
 // SELDRIN.INI through the library's WRITESELDRINHOTKEYSET.
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <limits>
+#include <iterator>
 
-#include "tools/varnelox/cli.h"
+#include "hotkey_sets/assignable_value.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_change.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 
 namespace {
 
 struct ModeSwitchOptions {
+    std::string entry;  // a number or a hotkey
+    std::size_t nEntry = 0;
     std::string hotkey;
     std::string sizes;
-    bool bAllowNoCtrlAlt = false;
-    bool bAllowConflict = false;
-    bool bForce = false;
+    TypedHotkeyRules rules;
+    WriteOptions write;
 };
-
-struct Sizes {
-    int32_t lWidth1, lHeight1, lWidth2, lHeight2, lMode;
-};
-
-// One unsigned decimal number of the text at pos, up to the 32-bit limit.
-std::optional<int32_t> ParseNumber(const std::string& text, std::size_t& pos) {
-    const std::size_t start = pos;
-    long long nValue = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        nValue = nValue * 10 + (text[pos] - '0');
-        if (nValue > std::numeric_limits<int32_t>::max()) return std::nullopt;
-        ++pos;
-    }
-    if (pos == start) return std::nullopt;
-    return static_cast<int32_t>(nValue);
-}
-
-bool Expect(const std::string& text, std::size_t& pos, const char* lpszChoices) {
-    if (pos >= text.size() ||
-        std::string_view(lpszChoices).find(text[pos]) == std::string_view::npos)
-        return false;
-    ++pos;
-    return true;
-}
-
-// W1xH1,W2xH2,MODE exactly: sizes of at least 1 (a zero or missing size is
-// filled in from the other pair when the suite reads it), a mode of 0 or more.
-std::optional<Sizes> ParseSizes(const std::string& text) {
-    std::size_t pos = 0;
-    Sizes sizes{};
-    int32_t* const fields[] = {&sizes.lWidth1, &sizes.lHeight1, &sizes.lWidth2, &sizes.lHeight2,
-                               &sizes.lMode};
-    const char* const separators[] = {"xX", ",", "xX", ","};
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const auto nValue = ParseNumber(text, pos);
-        if (!nValue) return std::nullopt;
-        *fields[i] = *nValue;
-        if (i < std::size(separators) && !Expect(text, pos, separators[i])) return std::nullopt;
-    }
-    if (pos != text.size()) return std::nullopt;
-    if (sizes.lWidth1 == 0 || sizes.lHeight1 == 0 || sizes.lWidth2 == 0 || sizes.lHeight2 == 0)
-        return std::nullopt;
-    return sizes;
-}
 
 std::string Describe(HOTKEY hk) {
     const Exports& lib = LinkedLibrary();
@@ -72,30 +35,6 @@ SELDRINHOTKEY NoEntry() {
     SELDRINHOTKEYSET empty{};
     EMPTYSELDRINHOTKEYSET(&empty);
     return empty.aEntries[0];
-}
-
-// The set as it reads back: the entries with keys, moved up in order.
-SELDRINHOTKEYSET Compacted(const SELDRINHOTKEYSET& set) {
-    SELDRINHOTKEYSET compacted{};
-    EMPTYSELDRINHOTKEYSET(&compacted);
-    std::size_t nFilled = 0;
-    for (const SELDRINHOTKEY& entry : set.aEntries)
-        if (entry.hk.nKeyIndex != HKKEY_NONE) compacted.aEntries[nFilled++] = entry;
-    return compacted;
-}
-
-int WriteAndVerify(const SELDRINHOTKEYSET& set, const std::string& done) {
-    const std::string path = SettingsFilePath(kModeSwitchIni);
-    const int16_t nWritten = WRITESELDRINHOTKEYSET(&set);
-    SELDRINHOTKEYSET readBack{};
-    EMPTYSELDRINHOTKEYSET(&readBack);
-    READSELDRINHOTKEYSET(&readBack);
-    const SELDRINHOTKEYSET expected = Compacted(set);
-    if (nWritten == 0 || SELDRINHOTKEYSETSEQUAL(&expected, &readBack) == 0)
-        return Fail("could not write the mode-switch hotkeys to " + PathText(path) + ": " +
-                    WriteFailureReason(path));
-    Print(done + " (" + PathText(path) + ")\n");
-    return kExitDone;
 }
 
 // Every entry that holds the hotkey (a hand-edited file may hold it twice).
@@ -110,143 +49,222 @@ std::vector<int> EntriesWith(const SELDRINHOTKEYSET& set, HOTKEY hotkey) {
 
 std::string EntryList(const SELDRINHOTKEYSET& set) {
     std::vector<std::string> entries;
-    for (const SELDRINHOTKEY& entry : set.aEntries)
-        if (entry.hk.nKeyIndex != HKKEY_NONE)
-            entries.push_back(FieldText(LinkedLibrary(), entry.hk));
-    return entries.empty() ? std::string("none") : JoinQuoted(entries);
+    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
+        if (set.aEntries[i].hk.nKeyIndex != HKKEY_NONE)
+            entries.push_back(std::to_string(i + 1) + " " +
+                              Quoted(FieldText(LinkedLibrary(), set.aEntries[i].hk)));
+    return entries.empty() ? std::string("none") : JoinList(entries);
 }
 
-std::vector<std::string> PanZoomUses(HOTKEY hotkey) {
-    std::vector<std::string> places;
-    HOTKEYSET panZoom{};
-    READHOTKEYSET(&panZoom);
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (HOTKEYSEQUAL(&panZoom.ahk[i], &hotkey) != 0) places.push_back(PanZoomPlace(i));
-    return places;
+std::optional<SELDRINHOTKEY> Sizes(const std::string& typed) {
+    SELDRINHOTKEY entry = NoEntry();
+    if (!ParseFullAssignableValue(typed.c_str(), entry)) {
+        UsageError(Quoted(EchoText(typed)) +
+                   " is not W1xH1,W2xH2,MODE (e.g. 640x480,800x600,2: two sizes, width by "
+                   "height, of " +
+                   std::to_string(kSmallestModeSwitchSize) + " or more, and a mode number of " +
+                   std::to_string(kSmallestModeSwitchMode) + " or more)");
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// An entry typed by its number, 1 to 4 as "show" prints them.
+std::optional<std::size_t> EntryNumber(const std::string& typed) {
+    if (typed.size() != 1 || typed[0] < '1' || typed[0] > '0' + SELDRINHOTKEYSET_COUNT)
+        return std::nullopt;
+    return static_cast<std::size_t>(typed[0] - '1');
+}
+
+bool NoEntryLeft(const SELDRINHOTKEYSET& set) {
+    for (const SELDRINHOTKEY& entry : set.aEntries)
+        if (entry.hk.nKeyIndex != HKKEY_NONE) return false;
+    return true;
 }
 
 int RunAdd(const ModeSwitchOptions& options) {
-    const auto sizes = ParseSizes(options.sizes);
-    if (!sizes)
-        return UsageError(Quoted(options.sizes) +
-                          " is not W1xH1,W2xH2,MODE (e.g. 640x480,800x600,2: two sizes, width by "
-                          "height, of 1 or more, and a mode number of 0 or more)");
-    const auto hotkey = ReadTypedHotkey(options.hotkey, options.bAllowNoCtrlAlt);
+    const auto sizes = Sizes(options.sizes);
+    if (!sizes) return kExitUsage;
+    const auto hotkey = ReadTypedHotkey(options.hotkey, options.rules);
     if (!hotkey) return kExitFailed;
     if (hotkey->nKeyIndex == HKKEY_NONE)
         return Fail("a mode-switch entry needs a hotkey; the text is empty");
-    if (const auto uses = PanZoomUses(*hotkey); !uses.empty() && !options.bAllowConflict)
-        return Fail(Describe(*hotkey) + " is already the hotkey of " + JoinList(uses) +
-                    "; give --allow-conflict to use it twice");
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            SELDRINHOTKEYSET& set = change.modeSwitchSet;
+            const std::vector<int> same = EntriesWith(set, *hotkey);
+            std::optional<std::size_t> slot;
+            if (!same.empty()) slot = static_cast<std::size_t>(same.front());
+            for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT && !slot; ++i)
+                if (set.aEntries[i].hk.nKeyIndex == HKKEY_NONE) slot = i;
+            if (!slot)
+                return Fail("all four mode-switch entries are taken (" + EntryList(set) +
+                            "); \"varnelox modeswitch set N HOTKEY SIZES\" replaces one");
+            if (NoEntryLeft(set))
+                change.notes.push_back(
+                    "no mode-switch entry was stored, so this is the only one; to keep the four "
+                    "defaults (" +
+                    ModeSwitchLinesText(change.modeSwitch.defaults) +
+                    "), run \"varnelox modeswitch reset\" first and replace one of them");
+            for (const int i : same) set.aEntries[i] = NoEntry();
+            SELDRINHOTKEY entry = *sizes;
+            entry.hk = *hotkey;
+            set.aEntries[*slot] = entry;
+            change.bWriteModeSwitch = true;
+            change.askedEntries = same;
+            change.done.push_back(std::string(same.empty() ? "added " : "replaced ") +
+                                  Describe(*hotkey) + " " + ModeSwitchValue(entry) + " (" +
+                                  PathText(change.modeSwitch.path) + ")");
+            return std::nullopt;
+        },
+        options.write);
+}
 
-    // Read, change and write are one step under the file's write lock.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
-        ModeSwitchState state = ReadModeSwitchState();
-        const std::vector<int> same = EntriesWith(state.set, *hotkey);
-        std::optional<std::size_t> slot;
-        if (!same.empty()) slot = static_cast<std::size_t>(same.front());
-        for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT && !slot; ++i)
-            if (state.set.aEntries[i].hk.nKeyIndex == HKKEY_NONE) slot = i;
-        if (!slot)
-            return Fail("all four mode-switch entries are taken (" + EntryList(state.set) +
-                        "); remove one first with \"varnelox modeswitch remove HOTKEY\"");
-        if (const auto refused =
-                GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
-            return *refused;
-        const bool bFirst = EntryList(state.set) == "none";
-        for (const int i : same) state.set.aEntries[i] = NoEntry();
-
-        SELDRINHOTKEY& entry = state.set.aEntries[*slot];
-        entry.hk = *hotkey;
-        entry.lWidth1 = sizes->lWidth1;
-        entry.lHeight1 = sizes->lHeight1;
-        entry.lWidth2 = sizes->lWidth2;
-        entry.lHeight2 = sizes->lHeight2;
-        entry.lMode = sizes->lMode;
-        entry.lModeCopy = sizes->lMode;
-        if (bFirst)
-            Note(
-                "no mode-switch entry was stored, so this is the only one; to keep the four "
-                "defaults (" +
-                ModeSwitchLinesText(state.defaults) +
-                "), run \"varnelox modeswitch reset\" first and remove one of them");
-        return WriteAndVerify(state.set, std::string(same.empty() ? "added " : "replaced ") +
-                                             Describe(*hotkey) + " " + ModeSwitchValue(entry));
-    });
+int RunSet(const ModeSwitchOptions& options) {
+    const std::size_t nEntry = options.nEntry - 1;
+    const auto sizes = Sizes(options.sizes);
+    if (!sizes) return kExitUsage;
+    const auto hotkey = ReadTypedHotkey(options.hotkey, options.rules);
+    if (!hotkey) return kExitFailed;
+    if (hotkey->nKeyIndex == HKKEY_NONE)
+        return Fail("a mode-switch entry needs a hotkey; the text is empty");
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            SELDRINHOTKEYSET& set = change.modeSwitchSet;
+            // The entries read back in order: the entry must be there, or be
+            // the next one.
+            for (std::size_t i = 0; i < nEntry; ++i)
+                if (set.aEntries[i].hk.nKeyIndex == HKKEY_NONE)
+                    return Fail("there is no mode-switch entry " + std::to_string(nEntry + 1) +
+                                " to set: the entries are " + EntryList(set) +
+                                "; \"varnelox modeswitch add\" fills the next one");
+            for (const int i : EntriesWith(set, *hotkey))
+                if (static_cast<std::size_t>(i) != nEntry)
+                    return Fail("mode-switch entry " + std::to_string(i + 1) + " already has " +
+                                Describe(*hotkey) + "; set that entry, or remove it first");
+            SELDRINHOTKEY entry = *sizes;
+            entry.hk = *hotkey;
+            set.aEntries[nEntry] = entry;
+            change.bWriteModeSwitch = true;
+            change.askedEntries = {static_cast<int>(nEntry)};
+            change.done.push_back("mode-switch entry " + std::to_string(nEntry + 1) + " set to " +
+                                  Describe(*hotkey) + " " + ModeSwitchValue(entry) + " (" +
+                                  PathText(change.modeSwitch.path) + ")");
+            return std::nullopt;
+        },
+        options.write);
 }
 
 int RunRemove(const ModeSwitchOptions& options) {
-    // Any hotkey that an entry holds may be removed, with or without CTRL or ALT.
-    const auto hotkey = ReadTypedHotkey(options.hotkey, true);
-    if (!hotkey) return kExitFailed;
-    // Read, change and write are one step under the file's write lock.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
-        ModeSwitchState state = ReadModeSwitchState();
-        const std::vector<int> same = EntriesWith(state.set, *hotkey);
-        if (same.empty())
-            return Fail("no mode-switch entry has the hotkey " + Describe(*hotkey) +
-                        "; the entries are " + EntryList(state.set));
-        if (const auto refused =
-                GuardLosses(LossesBeyond(state.losses, same), state.path, options.bForce))
-            return *refused;
-        for (const int i : same) state.set.aEntries[i] = NoEntry();
-        const int nResult = WriteAndVerify(state.set, "removed " + Describe(*hotkey));
-        if (nResult == kExitDone && EntryList(state.set) == "none")
-            Note(
-                "no mode-switch hotkey is left; \"varnelox modeswitch reset\" writes the four "
-                "defaults");
-        return nResult;
-    });
+    const auto number = EntryNumber(options.entry);
+    std::optional<HOTKEY> hotkey;
+    if (!number) {
+        // Any hotkey that an entry holds may be removed.
+        hotkey = ReadTypedHotkey(options.entry, {true, true});
+        if (!hotkey) return kExitFailed;
+    }
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            SELDRINHOTKEYSET& set = change.modeSwitchSet;
+            std::vector<int> entries;
+            std::string what;
+            if (number) {
+                if (*number >= SELDRINHOTKEYSET_COUNT || change.modeSwitch.anLine[*number] == 0)
+                    return Fail("there is no mode-switch entry " + std::to_string(*number + 1) +
+                                "; the entries are " + EntryList(set));
+                entries = {static_cast<int>(*number)};
+                what = "mode-switch entry " + std::to_string(*number + 1);
+                if (set.aEntries[*number].hk.nKeyIndex != HKKEY_NONE)
+                    what += ", " + Describe(set.aEntries[*number].hk);
+            } else {
+                entries = EntriesWith(set, *hotkey);
+                if (entries.empty())
+                    return Fail("no mode-switch entry has the hotkey " + Describe(*hotkey) +
+                                "; the entries are " + EntryList(set));
+                what = Describe(*hotkey);
+            }
+            for (const int i : entries) set.aEntries[i] = NoEntry();
+            change.bWriteModeSwitch = true;
+            change.askedEntries = entries;
+            change.done.push_back("removed " + what + " (" + PathText(change.modeSwitch.path) +
+                                  ")");
+            if (NoEntryLeft(set))
+                change.done.push_back(
+                    "no mode-switch hotkey is left; \"varnelox modeswitch reset\" writes the four "
+                    "defaults");
+            return std::nullopt;
+        },
+        options.write);
 }
 
-int RunReset(bool bForce) {
-    // The check of what the file holds and the write are one step.
-    return UpdateSettingsFile(kModeSwitchIni, [&] {
-        const ModeSwitchState state = ReadModeSwitchState();
-        if (const auto refused =
-                GuardLosses(LossesBeyond(state.losses, {0, 1, 2, 3}), state.path, bForce))
-            return *refused;
-        return WriteAndVerify(state.defaults, "mode-switch hotkeys reset to the defaults");
-    });
+int RunReset(const ModeSwitchOptions& options) {
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            change.modeSwitchSet = change.modeSwitch.defaults;
+            change.bWriteModeSwitch = true;
+            change.askedEntries = {0, 1, 2, 3};
+            change.done.push_back("mode-switch hotkeys reset to the defaults (" +
+                                  PathText(change.modeSwitch.path) + ")");
+            return std::nullopt;
+        },
+        options.write);
+}
+
+std::string DefaultsHelp() {
+    std::vector<std::string> keys, modes;
+    for (const DEFAULTMODESWITCHENTRY& entry : kDefaultModeSwitchEntries) {
+        keys.push_back("ALT+" + std::string(entry.lpszKeyName));
+        modes.push_back(std::to_string(entry.lMode));
+    }
+    return JoinList(keys) + ", each " + std::to_string(kDefaultModeSwitchWidth) + "x" +
+           std::to_string(kDefaultModeSwitchHeight) + "," +
+           std::to_string(kDefaultModeSwitchWidth) + "x" +
+           std::to_string(kDefaultModeSwitchHeight) + " with the modes " + JoinList(modes);
 }
 
 }  // namespace
 
 void AddModeSwitchCommand(CLI::App& app, int& nExitCode) {
     auto options = std::make_shared<ModeSwitchOptions>();
-    CLI::App* modeswitch =
-        app.add_subcommand("modeswitch", "Change the four mode-switch hotkeys (SELDRIN.INI)");
+    CLI::App* modeswitch = app.add_subcommand(
+        "modeswitch", "Change the four mode-switch hotkeys (" + std::string(kModeSwitchFile) + ")");
     modeswitch->require_subcommand(1);
+    const char* const lpszHotkeyHelp = "Typed as in the suite's hotkey fields, e.g. \"Alt+F8\"";
+    const char* const lpszSizesHelp =
+        "W1xH1,W2xH2,MODE: two width-by-height sizes and the mode number that the mode-switch "
+        "tool is given with the hotkey, e.g. 640x480,800x600,2";
 
     CLI::App* add = modeswitch->add_subcommand(
         "add",
         "Give HOTKEY two sizes and a mode: replaces the entry with that hotkey or fills a free "
-        "one. SIZES is W1xH1,W2xH2,MODE: two width-by-height pairs and the mode number that the "
-        "mode-switch tool is given with the hotkey");
-    add->add_option("HOTKEY", options->hotkey,
-                    "Typed as in the suite's hotkey fields, e.g. \"Alt+F8\"")
-        ->required();
-    add->add_option("SIZES", options->sizes, "W1xH1,W2xH2,MODE, e.g. 640x480,800x600,2")
-        ->required();
-    add->add_flag("--allow-no-ctrl-alt", options->bAllowNoCtrlAlt,
-                  "Accept a hotkey without CTRL or ALT");
-    add->add_flag("--allow-conflict", options->bAllowConflict,
-                  "Accept a hotkey that a pan-and-zoom role already has");
-    AddForceFlag(add, options->bForce);
+        "one");
+    add->add_option("HOTKEY", options->hotkey, lpszHotkeyHelp)->required();
+    add->add_option("SIZES", options->sizes, lpszSizesHelp)->required();
+    AddTypedHotkeyFlags(add, options->rules);
+    AddWriteFlags(add, options->write, true);
     add->callback([options, &nExitCode] { nExitCode = RunAdd(*options); });
 
-    CLI::App* remove = modeswitch->add_subcommand("remove", "Remove the entry with HOTKEY");
-    remove->add_option("HOTKEY", options->hotkey, "Typed as in the suite's hotkey fields")
-        ->required();
-    AddForceFlag(remove, options->bForce);
+    CLI::App* set = modeswitch->add_subcommand(
+        "set", "Replace entry N (1 to 4, as \"show\" numbers them) in its place");
+    set->add_option("N", options->nEntry, "The entry's number")
+        ->required()
+        ->check(CLI::Range(1, SELDRINHOTKEYSET_COUNT));
+    set->add_option("HOTKEY", options->hotkey, lpszHotkeyHelp)->required();
+    set->add_option("SIZES", options->sizes, lpszSizesHelp)->required();
+    AddTypedHotkeyFlags(set, options->rules);
+    AddWriteFlags(set, options->write, true);
+    set->callback([options, &nExitCode] { nExitCode = RunSet(*options); });
+
+    CLI::App* remove = modeswitch->add_subcommand(
+        "remove", "Remove entry N (1 to 4, as \"show\" numbers them), or the entry with HOTKEY");
+    remove->add_option("N|HOTKEY", options->entry, "An entry's number, or its hotkey")->required();
+    AddWriteFlags(remove, options->write, false);
     remove->callback([options, &nExitCode] { nExitCode = RunRemove(*options); });
 
-    CLI::App* reset = modeswitch->add_subcommand(
-        "reset",
-        "Write the four default entries: ALT+F9, ALT+F10, ALT+F11 and ALT+F12, each "
-        "640x480,640x480 with the modes 2, 5, 6 and 9");
-    AddForceFlag(reset, options->bForce);
-    reset->callback([options, &nExitCode] { nExitCode = RunReset(options->bForce); });
+    CLI::App* reset =
+        modeswitch->add_subcommand("reset", "Write the four default entries: " + DefaultsHelp());
+    AddWriteFlags(reset, options->write, true);
+    reset->callback([options, &nExitCode] { nExitCode = RunReset(*options); });
 }
 
 }  // namespace varnelox::cli

@@ -3,11 +3,15 @@
 #include <cstdio>
 
 #include "formats/byte_view.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/json.h"
+#include "tools/varnelox/messages.h"
 
 namespace varnelox::cli {
 
 namespace {
+
+bool g_bQuiet = false;
 
 void Message(const char* lpszKind, const std::string& message) {
     std::fprintf(stderr, "varnelox: %s: %s\n", lpszKind, ToTerminal(message).c_str());
@@ -40,7 +44,15 @@ void Warn(const std::string& message) {
 }
 
 void Note(const std::string& message) {
-    Message("note", message);
+    if (!g_bQuiet) Message("note", message);
+}
+
+void SetQuiet(bool bQuiet) {
+    g_bQuiet = bQuiet;
+}
+
+void Say(const std::string& text) {
+    if (!g_bQuiet) Print(text);
 }
 
 void Print(const std::string& text) {
@@ -148,23 +160,6 @@ JsonWriter& JsonWriter::Null() {
     BeforeValue();
     m_text += "null";
     return *this;
-}
-
-void WriteHotkeyObject(JsonWriter& json, HOTKEY hk) {
-    const Exports& lib = LinkedLibrary();
-    json.BeginObject();
-    json.Key("key_index").Number(hk.nKeyIndex);
-    json.Key("modifiers").Number(hk.wModifiers);
-    json.Key("settings").String(HotkeyText(lib, hk, HKNAMES_SETTINGS));
-    json.Key("display").String(HotkeyText(lib, hk, HKNAMES_DISPLAY));
-    json.Key("field").String(FieldText(lib, hk));
-    json.EndObject();
-}
-
-void WriteSizeMembers(JsonWriter& json, const SELDRINHOTKEY& entry) {
-    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
 }
 
 }  // namespace varnelox::cli

@@ -6,9 +6,16 @@
 // reads as no key and is written empty, which reads the same. A stored line
 // that would not come back as it stands is listed and refused unless --force.
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <iterator>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_change.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 
@@ -16,43 +23,18 @@ namespace {
 
 struct PanZoomOptions {
     std::string role;
+    std::vector<std::string> roles;
     std::string hotkey;
-    bool bAllowNoCtrlAlt = false;
-    bool bAllowConflict = false;
-    bool bForce = false;
+    TypedHotkeyRules rules;
+    WriteOptions write;
 };
 
-std::optional<std::size_t> RoleIndex(const std::string& role) {
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (EqualFolded(kPanZoomRoles[i], role)) return i;
-    return std::nullopt;
-}
-
-std::string RoleList() {
-    return JoinList(std::vector<std::string>(kPanZoomRoles.begin(), kPanZoomRoles.end()));
-}
-
-// Writes the set (all six lines or none; the result says which) and reads it
-// back, so that a hotkey whose stored form reads back otherwise is caught.
-int WriteAndVerify(const HOTKEYSET& set, const std::string& done) {
-    const std::string path = SettingsFilePath(kPanZoomIni);
-    const int16_t nWritten = WRITEHOTKEYSET(&set);
-    HOTKEYSET readBack{};
-    READHOTKEYSET(&readBack);
-    if (nWritten == 0 || HOTKEYSETSEQUAL(&set, &readBack) == 0)
-        return Fail("could not write the pan-and-zoom hotkeys to " + PathText(path) + ": " +
-                    WriteFailureReason(path));
-    Print(done + " (" + PathText(path) + ")\n");
-    return kExitDone;
-}
-
-void NoteUnstoredRoles(const PanZoomState& state, std::size_t changed) {
-    std::vector<std::string> roles;
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (i != changed && !state.stored[i]) roles.emplace_back(kPanZoomRoles[i]);
-    if (!roles.empty())
-        Note("roles that were not stored are written empty and read as no key, as before: " +
-             JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
+std::optional<std::size_t> Role(const std::string& typed) {
+    const auto role = RoleIndex(typed);
+    if (!role)
+        UsageError(Quoted(EchoText(typed)) + " is no pan-and-zoom role; the roles are " +
+                   RoleList() + " (in any case, or as the dialog names them: \"Pan left\")");
+    return role;
 }
 
 std::string Describe(HOTKEY hk) {
@@ -61,66 +43,87 @@ std::string Describe(HOTKEY hk) {
            Quoted(HotkeyText(lib, hk, HKNAMES_SETTINGS));
 }
 
-// The places other than the role that already use the hotkey.
-std::vector<std::string> OtherUses(const HOTKEYSET& panZoom, std::size_t nRole, HOTKEY hotkey) {
-    std::vector<std::string> places;
-    if (hotkey.nKeyIndex == HKKEY_NONE) return places;
+void NoteUnstoredRoles(SetsChange& change, const std::vector<int>& changed) {
+    const PanZoomState& state = change.panZoom;
+    std::vector<std::string> roles;
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i)
-        if (i != nRole && HOTKEYSEQUAL(&panZoom.ahk[i], &hotkey) != 0)
-            places.push_back(PanZoomPlace(i));
-    const ModeSwitchState modeSwitch = ReadModeSwitchState();
-    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i)
-        if (modeSwitch.set.aEntries[i].hk.nKeyIndex != HKKEY_NONE &&
-            HOTKEYSEQUAL(&modeSwitch.set.aEntries[i].hk, &hotkey) != 0)
-            places.push_back(ModeSwitchPlace(i));
-    return places;
+        if (std::find(changed.begin(), changed.end(), static_cast<int>(i)) == changed.end() &&
+            !state.stored[i])
+            roles.emplace_back(PanZoomKeyNames[i]);
+    if (!roles.empty())
+        change.notes.push_back(
+            "roles that were not stored are written empty and read as no key, as before: " +
+            JoinList(roles) + "; \"varnelox panzoom reset\" writes the six defaults");
 }
 
 int RunSet(const PanZoomOptions& options, bool bClear) {
-    const auto role = RoleIndex(options.role);
-    if (!role)
-        return UsageError(Quoted(options.role) + " is no pan-and-zoom role; the roles are " +
-                          RoleList());
+    const auto role = Role(options.role);
+    if (!role) return kExitUsage;
     HOTKEY hotkey{HKKEY_NONE, 0};
     if (!bClear) {
-        const auto typed = ReadTypedHotkey(options.hotkey, options.bAllowNoCtrlAlt);
+        const auto typed = ReadTypedHotkey(options.hotkey, options.rules);
         if (!typed) return kExitFailed;
         hotkey = *typed;
     }
-    // The other roles are written back as they are now: read, change and write are one
-    // step under the file's write lock.
-    return UpdateSettingsFile(kPanZoomIni, [&] {
-        PanZoomState state = ReadPanZoomState();
-        if (const auto uses = OtherUses(state.set, *role, hotkey);
-            !uses.empty() && !options.bAllowConflict)
-            return Fail(Describe(hotkey) + " is already the hotkey of " + JoinList(uses) +
-                        "; give --allow-conflict to use it twice");
-        if (const auto refused = GuardLosses(LossesBeyond(state.losses, {static_cast<int>(*role)}),
-                                             state.path, options.bForce))
-            return *refused;
-        state.set.ahk[*role] = hotkey;
-        NoteUnstoredRoles(state, *role);
-        const std::string name = kPanZoomRoles[*role];
-        return WriteAndVerify(state.set, hotkey.nKeyIndex == HKKEY_NONE
-                                             ? name + " cleared: no hotkey"
-                                             : name + " set to " + Describe(hotkey));
-    });
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            change.panZoomSet.ahk[*role] = hotkey;
+            change.bWritePanZoom = true;
+            change.askedRoles = {static_cast<int>(*role)};
+            NoteUnstoredRoles(change, change.askedRoles);
+            const std::string name = PanZoomKeyNames[*role];
+            change.done.push_back((hotkey.nKeyIndex == HKKEY_NONE
+                                       ? name + " cleared: no hotkey"
+                                       : name + " set to " + Describe(hotkey)) +
+                                  " (" + PathText(change.panZoom.path) + ")");
+            return std::nullopt;
+        },
+        options.write);
 }
 
-int RunReset() {
-    HOTKEYSET set{};
-    DEFAULTHOTKEYSET(&set);
-    return WriteAndVerify(set, "pan-and-zoom hotkeys reset to their defaults");
+int RunReset(const PanZoomOptions& options) {
+    std::vector<int> roles;
+    for (const std::string& typed : options.roles) {
+        const auto role = Role(typed);
+        if (!role) return kExitUsage;
+        roles.push_back(static_cast<int>(*role));
+    }
+    const bool bAll = roles.empty();
+    if (bAll)
+        for (int i = 0; i < HOTKEYSET_COUNT; ++i) roles.push_back(i);
+    return ChangeSets(
+        [&](SetsChange& change) -> std::optional<int> {
+            std::vector<std::string> names;
+            for (const int i : roles) {
+                change.panZoomSet.ahk[i] = change.panZoom.defaults.ahk[i];
+                names.emplace_back(PanZoomKeyNames[i]);
+            }
+            change.bWritePanZoom = true;
+            change.askedRoles = roles;
+            if (!bAll) NoteUnstoredRoles(change, roles);
+            change.done.push_back((bAll
+                                       ? std::string("pan-and-zoom hotkeys reset to their defaults")
+                                       : JoinList(names) + " reset to " +
+                                             (roles.size() == 1 ? "its" : "their") + " default") +
+                                  " (" + PathText(change.panZoom.path) + ")");
+            return std::nullopt;
+        },
+        options.write);
+}
+
+std::string DefaultsHelp() {
+    std::vector<std::string> keys(std::begin(kDefaultPanZoomKeys), std::end(kDefaultPanZoomKeys));
+    return "ALT with " + JoinList(keys);
 }
 
 }  // namespace
 
 void AddPanZoomCommand(CLI::App& app, int& nExitCode) {
     auto options = std::make_shared<PanZoomOptions>();
-    CLI::App* panzoom =
-        app.add_subcommand("panzoom", "Change the six pan-and-zoom hotkeys (BRIMOLAX.INI)");
+    CLI::App* panzoom = app.add_subcommand(
+        "panzoom", "Change the six pan-and-zoom hotkeys (" + std::string(kPanZoomFile) + ")");
     panzoom->require_subcommand(1);
-    const std::string roleHelp = "One of " + RoleList() + " (any case)";
+    const std::string roleHelp = "One of " + RoleList() + " (any case, or as the dialog names it)";
 
     CLI::App* set = panzoom->add_subcommand(
         "set",
@@ -129,23 +132,20 @@ void AddPanZoomCommand(CLI::App& app, int& nExitCode) {
     set->add_option("ROLE", options->role, roleHelp)->required();
     set->add_option("HOTKEY", options->hotkey, "e.g. \"Ctrl+Alt+Left\"; empty text clears the role")
         ->required();
-    set->add_flag("--allow-no-ctrl-alt", options->bAllowNoCtrlAlt,
-                  "Accept a hotkey without CTRL or ALT");
-    set->add_flag("--allow-conflict", options->bAllowConflict,
-                  "Accept a hotkey that another role or a mode-switch entry already has");
-    AddForceFlag(set, options->bForce);
+    AddTypedHotkeyFlags(set, options->rules);
+    AddWriteFlags(set, options->write, true);
     set->callback([options, &nExitCode] { nExitCode = RunSet(*options, false); });
 
     CLI::App* clear = panzoom->add_subcommand("clear", "Leave ROLE without a hotkey");
     clear->add_option("ROLE", options->role, roleHelp)->required();
-    AddForceFlag(clear, options->bForce);
+    AddWriteFlags(clear, options->write, false);
     clear->callback([options, &nExitCode] { nExitCode = RunSet(*options, true); });
 
     CLI::App* reset = panzoom->add_subcommand(
-        "reset",
-        "Write the default hotkeys for all six roles: ALT with left_arrow, right_arrow, "
-        "up_arrow, down_arrow, home, end");
-    reset->callback([&nExitCode] { nExitCode = RunReset(); });
+        "reset", "Write the default hotkey of each ROLE, or of all six roles: " + DefaultsHelp());
+    reset->add_option("ROLE", options->roles, roleHelp);
+    AddWriteFlags(reset, options->write, true);
+    reset->callback([options, &nExitCode] { nExitCode = RunReset(*options); });
 }
 
 }  // namespace varnelox::cli

@@ -2,6 +2,8 @@
 // read-only views of the settings files (parsed by the same document code
 // that the library's settings service uses), and the resource module that
 // the language setting selects.
+#include "tools/varnelox/settings.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "display_names/module_path.h"
 #include "formats/ini_document.h"
@@ -17,16 +20,14 @@
 #include "platform/posix/file_names.h"
 #include "platform/posix/settings_directory.h"
 #include "platform/posix/settings_files.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 
 namespace {
 
-constexpr std::size_t kLanguageLimit = 99;  // "Current" is read into 100 bytes
+constexpr std::size_t kLanguageLimit = kLanguageBufferSize - 1;
 constexpr std::size_t kPathLimit = platform::kPathBufferSize - 1;
-constexpr const char* kDefaultLanguage = "English";
-constexpr const char* kDefaultResourceDir = ".";
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
@@ -35,8 +36,24 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-const std::array<const char*, HOTKEYSET_COUNT> kPanZoomRoles = {"PanLeft", "PanRight", "PanUp",
-                                                                "PanDown", "ZoomIn",   "ZoomOut"};
+std::string SettingsHelp() {
+    std::vector<std::string> roles(std::begin(PanZoomKeyNames), std::end(PanZoomKeyNames));
+    return std::string("Settings files, in the settings directory ($") +
+           posix::kWindowsDirVariable +
+           ", else\n$XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane; or --settings-dir DIR):\n  " +
+           kSuiteIniName + "   [" + kLanguagesSection + "] " + kCurrentLanguageKey +
+           "=LANGUAGE names the suite's language, and\n                [LANGUAGE] " +
+           kResourceDirKey +
+           "=DIR the directory of its module VARNELO_.DLL,\n                relative to the "
+           "library's directory (\"" +
+           kDefaultResourceDir + "\": the built-in English names)\n  " + kPanZoomFile + "  [" +
+           kPanZoomSection + "] " + JoinList(roles) +
+           ":\n                the six pan-and-zoom hotkeys, in settings-file names\n  " +
+           kModeSwitchFile + "   [" + kModeSwitchSection +
+           "] HOTKEY=W1xH1,W2xH2,MODE: up to four mode-switch\n                hotkeys, each with "
+           "two width-by-height sizes and the mode number\n                that the mode-switch "
+           "tool is given with it";
+}
 
 std::string SettingsDirectory() {
     return posix::WindowsDirectoryPath();
@@ -109,6 +126,13 @@ std::vector<SettingsFile::Line> SettingsFile::Lines(const std::string& section) 
     return lines;
 }
 
+std::vector<std::string> SettingsFile::SectionNames() const {
+    const auto document = profile::IniDocument::Parse(m_bytes);
+    std::vector<std::string> names;
+    for (const std::string_view name : document.SectionNames()) names.emplace_back(name);
+    return names;
+}
+
 bool SettingsFile::HasSection(const std::string& section) const {
     const auto document = profile::IniDocument::Parse(m_bytes);
     for (const std::string_view name : document.SectionNames())
@@ -117,12 +141,12 @@ bool SettingsFile::HasSection(const std::string& section) const {
 }
 
 LanguageSetting ReadLanguageSetting() {
-    const SettingsFile suite = SettingsFile::Open(kSuiteIni);
+    const SettingsFile suite = SettingsFile::Open(kSuiteIniName);
     LanguageSetting setting;
-    const auto language = suite.Value("Languages", "Current", kLanguageLimit);
+    const auto language = suite.Value(kLanguagesSection, kCurrentLanguageKey, kLanguageLimit);
     setting.bLanguageSet = language.has_value();
     setting.language = language.value_or(kDefaultLanguage);
-    const auto resourceDir = suite.Value(setting.language, "ResourceDir", kPathLimit);
+    const auto resourceDir = suite.Value(setting.language, kResourceDirKey, kPathLimit);
     setting.bResourceDirSet = resourceDir.has_value();
     setting.resourceDir = resourceDir.value_or(kDefaultResourceDir);
     return setting;

@@ -4,14 +4,21 @@
 #include <cstdio>
 
 #include "platform/posix/settings_directory.h"
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
+#include "tools/varnelox/json_documents.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
+#include "tools/varnelox/settings.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 
 namespace {
 
 struct Overview {
-    std::string directory;
+    std::string directory;  // the terminal's text, as the other paths
     std::string directorySource;
     LanguageSetting language;
     std::string libraryFile;
@@ -21,9 +28,6 @@ struct Overview {
     ModeSwitchState modeSwitch;
     std::vector<Conflict> conflicts;
 };
-
-// Goes up when a member changes meaning or goes; new members may come without.
-constexpr long long kShowJsonFormatVersion = 1;
 
 std::string DirectorySource() {
     switch (posix::WindowsDirectoryPathSource()) {
@@ -48,34 +52,26 @@ Overview Gather() {
     o.panZoom = ReadPanZoomState();
     o.modeSwitch = ReadModeSwitchState();
     o.conflicts = FindConflicts(o.panZoom.set, o.modeSwitch.set);
-    // Paths are the terminal's text; what is printed is built in Windows-1252.
-    for (std::string* path : {&o.directory, &o.libraryFile, &o.module.candidate, &o.module.why,
-                              &o.panZoom.path, &o.modeSwitch.path})
-        *path = PathText(*path);
     // After the reads above, which refresh the display names.
     o.names = CurrentDisplayNames(LinkedLibrary());
     return o;
-}
-
-std::string ModuleDescription(const Overview& o) {
-    if (o.module.kind == ResourceModuleChoice::Kind::kLanguageModule) return o.module.candidate;
-    return "built-in English names (" + OwnModulePath(o.libraryFile) + ")";
 }
 
 bool NoDisplayNames(const DisplayNames& names) {
     return names.keys[0].empty();
 }
 
+const std::string& DisplayNameOf(const DisplayNames& names, const DisplayNameUse& use) {
+    return use.nKeyIndex == HKKEY_NONE
+               ? names.modifiers[static_cast<std::size_t>(use.wId - kFirstDisplayNameId)]
+               : names.keys[static_cast<std::size_t>(use.nKeyIndex)];
+}
+
 std::string DisplayNameList(const DisplayNames& names) {
-    std::string out;
-    for (const DisplayNameUse& use : kDisplayNameUses) {
-        const std::string& name =
-            use.nKeyIndex == HKKEY_NONE
-                ? names.modifiers[static_cast<std::size_t>(use.wId - kFirstDisplayNameId)]
-                : names.keys[static_cast<std::size_t>(use.nKeyIndex)];
-        out += (out.empty() ? "" : ", ") + Quoted(name);
-    }
-    return out;
+    std::vector<std::string> quoted;
+    for (const DisplayNameUse& use : kDisplayNameUses)
+        quoted.push_back(Quoted(DisplayNameOf(names, use)));
+    return JoinList(quoted);
 }
 
 std::string SettingOrDefault(const std::string& value, bool bSet) {
@@ -102,53 +98,57 @@ std::string ConflictText(const std::vector<Conflict>& conflicts) {
     std::string out;
     for (const Conflict& conflict : conflicts)
         out += "  conflict: " + Quoted(FieldText(LinkedLibrary(), conflict.hotkey)) +
-               " is the hotkey of " + JoinList(conflict.places) + "\n";
+               " is the hotkey of " + conflict.PlacesText() + "\n";
     return out;
 }
 
 void PrintText(const Overview& o) {
     const Exports& lib = LinkedLibrary();
     std::string out;
-    out += Format("Settings directory:  %s (%s)\n", o.directory.c_str(), o.directorySource.c_str());
-    out += Format("Language:            %s\n",
-                  SettingOrDefault(o.language.language, o.language.bLanguageSet).c_str());
-    out += Format("Resource directory:  %s\n",
-                  SettingOrDefault(o.language.resourceDir, o.language.bResourceDirSet).c_str());
-    out += Format("Display names from:  %s\n", ModuleDescription(o).c_str());
+    out += "Settings directory:  " + PathText(o.directory) + " (" + o.directorySource + ")\n";
+    out +=
+        "Language:            " + SettingOrDefault(o.language.language, o.language.bLanguageSet) +
+        "\n";
+    out += "Resource directory:  " +
+           SettingOrDefault(o.language.resourceDir, o.language.bResourceDirSet) + "\n";
+    out += "Display names from:  " + ModuleDescription(o.module, o.libraryFile) + "\n";
     if (!o.module.why.empty() && !o.module.candidate.empty())
-        out += Format("                     (%s)\n", o.module.why.c_str());
+        out += "                     (" + PathText(o.module.why) + ")\n";
     if (NoDisplayNames(o.names))
         out += "Display names:       none: the library loaded no display names for this setting\n";
     else
         out += "Display names:       " + DisplayNameList(o.names) + "\n";
 
-    out += Format("\nPan-and-zoom hotkeys (%s, section [%s]):\n", o.panZoom.path.c_str(),
-                  kPanZoomSection);
-    out += Format("  %-9s %-28s %-24s %s\n", "ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED");
+    out += "\nPan-and-zoom hotkeys (" + PathText(o.panZoom.path) + ", section [" + kPanZoomSection +
+           "]):\n";
+    std::vector<std::vector<std::string>> rows = {
+        {"ROLE", "SETTINGS NAMES", "FIELD SHOWS", "STORED"}};
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const HOTKEY hk = o.panZoom.set.ahk[i];
-        out += Format("  %-9s %-28s %-24s %s\n", kPanZoomRoles[i],
-                      HotkeyText(lib, hk, HKNAMES_SETTINGS).c_str(), FieldText(lib, hk).c_str(),
-                      PanZoomStoredText(o, i).c_str());
+        rows.push_back({PanZoomKeyNames[i], HotkeyText(lib, hk, HKNAMES_SETTINGS),
+                        FieldText(lib, hk), PanZoomStoredText(o, i)});
     }
+    out += TableText(rows, "  ");
     out += UnreadLines(o.panZoom.losses);
     out += "  \"varnelox panzoom reset\" writes " + PanZoomLinesText(o.panZoom.defaults) + "\n";
 
-    out += Format("\nMode-switch hotkeys (%s, section [%s]):\n", o.modeSwitch.path.c_str(),
-                  kModeSwitchSection);
-    out += Format("  %-2s %-28s %-24s %s\n", "#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE");
+    out += "\nMode-switch hotkeys (" + PathText(o.modeSwitch.path) + ", section [" +
+           kModeSwitchSection + "]):\n";
+    rows = {{"#", "SETTINGS NAMES", "FIELD SHOWS", "SIZES,MODE"}};
     for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
         const SELDRINHOTKEY& entry = o.modeSwitch.set.aEntries[i];
+        const std::string number = std::to_string(i + 1);
         if (entry.hk.nKeyIndex != HKKEY_NONE)
-            out += Format("  %-2zu %-28s %-24s %s\n", i + 1,
-                          HotkeyText(lib, entry.hk, HKNAMES_SETTINGS).c_str(),
-                          FieldText(lib, entry.hk).c_str(), ModeSwitchValue(entry).c_str());
+            rows.push_back({number, HotkeyText(lib, entry.hk, HKNAMES_SETTINGS),
+                            FieldText(lib, entry.hk), ModeSwitchValue(entry)});
         else if (o.modeSwitch.anLine[i] != 0)
-            out += Format("  %-2zu line %zu, key %s, names no key: no hotkey\n", i + 1,
-                          o.modeSwitch.anLine[i], Quoted(o.modeSwitch.storedKey[i]).c_str());
+            rows.push_back({number, "line " + std::to_string(o.modeSwitch.anLine[i]) + ", key " +
+                                        Quoted(o.modeSwitch.storedKey[i]) +
+                                        ", names no key: no hotkey"});
         else
-            out += Format("  %-2zu not stored: no hotkey\n", i + 1);
+            rows.push_back({number, "not stored: no hotkey"});
     }
+    out += TableText(rows, "  ");
     out += UnreadLines(o.modeSwitch.losses);
     out += "  \"varnelox modeswitch reset\" writes " + ModeSwitchLinesText(o.modeSwitch.defaults) +
            "\n";
@@ -156,116 +156,23 @@ void PrintText(const Overview& o) {
     Print(out);
 }
 
-void WriteLosses(JsonWriter& json, const std::vector<LineLoss>& losses) {
-    json.Key("unread_lines").BeginArray();
-    for (const LineLoss& loss : losses) {
-        json.BeginObject().Key("line").Number(static_cast<long long>(loss.nLine));
-        json.Key("text").String(loss.text).Key("problem").String(loss.what);
-        json.EndObject();
-    }
-    json.EndArray();
-}
-
-void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& text) {
-    if (text)
-        json.String(*text);
-    else
-        json.Null();
-}
-
 void PrintJson(const Overview& o) {
     JsonWriter json;
-    json.BeginObject();
-    json.Key("format_version").Number(kShowJsonFormatVersion);
-    json.Key("settings_directory").String(o.directory);
-    json.Key("language").BeginObject();
-    json.Key("current")
-        .String(o.language.language)
-        .Key("current_set")
-        .Bool(o.language.bLanguageSet);
-    json.Key("resource_dir")
-        .String(o.language.resourceDir)
-        .Key("resource_dir_set")
-        .Bool(o.language.bResourceDirSet);
-    json.EndObject();
-    json.Key("resource_module").BeginObject();
-    json.Key("builtin").Bool(o.module.kind == ResourceModuleChoice::Kind::kBuiltin);
-    json.Key("path").String(o.module.kind == ResourceModuleChoice::Kind::kBuiltin
-                                ? OwnModulePath(o.libraryFile)
-                                : o.module.candidate);
-    json.Key("candidate");
-    WriteOptionalString(json, o.module.candidate.empty()
-                                  ? std::nullopt
-                                  : std::optional<std::string>(o.module.candidate));
-    json.Key("candidate_exists").Bool(o.module.bCandidateExists);
-    json.Key("candidate_loads").Bool(o.module.bCandidateLoads);
-    json.Key("description").String(ModuleDescription(o));
-    json.EndObject();
+    BeginDocument(json, "show");
+    json.Key("settings_directory").String(PathText(o.directory));
+    json.Key("settings_directory_source").String(o.directorySource);
+    json.Key("language");
+    WriteLanguage(json, o.language, o.module, o.libraryFile);
     json.Key("display_names").BeginObject();
-    for (const DisplayNameUse& use : kDisplayNameUses) {
-        json.Key(use.lpszWhat)
-            .String(use.nKeyIndex == HKKEY_NONE
-                        ? o.names.modifiers[static_cast<std::size_t>(use.wId - kFirstDisplayNameId)]
-                        : o.names.keys[static_cast<std::size_t>(use.nKeyIndex)]);
-    }
+    for (const DisplayNameUse& use : kDisplayNameUses)
+        json.Key(use.lpszWhat).String(DisplayNameOf(o.names, use));
     json.EndObject();
-
-    json.Key("panzoom").BeginObject().Key("file").String(o.panZoom.path);
-    json.Key("entries").BeginArray();
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        json.BeginObject().Key("role").String(kPanZoomRoles[i]);
-        json.Key("stored");
-        WriteOptionalString(json, o.panZoom.stored[i]);
-        json.Key("hotkey");
-        WriteHotkeyObject(json, o.panZoom.set.ahk[i]);
-        json.Key("reset");
-        WriteHotkeyObject(json, o.panZoom.defaults.ahk[i]);
-        json.EndObject();
-    }
-    json.EndArray();
-    WriteLosses(json, o.panZoom.losses);
-    json.EndObject();
-
-    json.Key("modeswitch").BeginObject().Key("file").String(o.modeSwitch.path);
-    json.Key("entries").BeginArray();
-    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
-        const SELDRINHOTKEY& entry = o.modeSwitch.set.aEntries[i];
-        json.BeginObject().Key("entry").Number(static_cast<long long>(i + 1));
-        json.Key("line");
-        if (o.modeSwitch.anLine[i] != 0)
-            json.Number(static_cast<long long>(o.modeSwitch.anLine[i]));
-        else
-            json.Null();
-        json.Key("stored_key");
-        WriteOptionalString(json, o.modeSwitch.anLine[i] != 0
-                                      ? std::optional<std::string>(o.modeSwitch.storedKey[i])
-                                      : std::nullopt);
-        json.Key("hotkey");
-        WriteHotkeyObject(json, entry.hk);
-        if (entry.hk.nKeyIndex != HKKEY_NONE) WriteSizeMembers(json, entry);
-        json.EndObject();
-    }
-    json.EndArray();
-    json.Key("reset").BeginArray();
-    for (const SELDRINHOTKEY& entry : o.modeSwitch.defaults.aEntries) {
-        json.BeginObject().Key("hotkey");
-        WriteHotkeyObject(json, entry.hk);
-        WriteSizeMembers(json, entry);
-        json.EndObject();
-    }
-    json.EndArray();
-    WriteLosses(json, o.modeSwitch.losses);
-    json.EndObject();
-
-    json.Key("conflicts").BeginArray();
-    for (const Conflict& conflict : o.conflicts) {
-        json.BeginObject().Key("hotkey");
-        WriteHotkeyObject(json, conflict.hotkey);
-        json.Key("places").BeginArray();
-        for (const std::string& place : conflict.places) json.String(place);
-        json.EndArray().EndObject();
-    }
-    json.EndArray();
+    json.Key("panzoom");
+    WritePanZoomSet(json, o.panZoom);
+    json.Key("modeswitch");
+    WriteModeSwitchSet(json, o.modeSwitch);
+    json.Key("conflicts");
+    WriteConflicts(json, o.conflicts);
     json.EndObject();
     PrintUtf8(json.Text());
 }
@@ -286,7 +193,7 @@ void AddShowCommand(CLI::App& app, int& nExitCode) {
     CLI::App* show = app.add_subcommand("show",
                                         "Show the settings directory, the language, the display "
                                         "names and both hotkey sets (the default)");
-    show->add_flag("--json", *bJson, "Print one JSON object (text as UTF-8)");
+    AddJsonFlag(show, *bJson, "Print one JSON object (text as UTF-8)");
     show->callback([bJson, &nExitCode] { nExitCode = RunShow(*bJson); });
 }
 

@@ -2,8 +2,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/encoding.h"
 #include "tools/varnelox/forms.h"
+#include "tools/varnelox/json_documents.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/text_helpers.h"
+#include "tools/varnelox/typed_hotkey.h"
 
 namespace varnelox::cli {
 
@@ -13,6 +19,8 @@ struct TextOptions {
     std::string text;
     bool bDisplay = false;
     bool bJson = false;
+    bool bCheck = false;
+    TypedHotkeyRules rules;
     std::string form;  // --form: print only this desktop form
 };
 
@@ -49,37 +57,44 @@ int RunText(const TextOptions& options) {
         }
     const HOTKEY hotkey = judgement.hotkey;
     if (form) return PrintDesktopForm(typed, hotkey, *form, options.bJson);
-    const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
-    const std::string display = HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
-    const std::string field = FieldText(lib, hotkey);
-    const std::vector<std::string> problems = judgement.Problems();
-    const std::vector<std::string> expansions = judgement.Expansions();
+    const std::vector<Problem> problems = judgement.Problems();
+    const std::vector<Problem> expansions = judgement.Expansions();
+    // What "panzoom set" and "modeswitch add" make of the same text.
+    const TypedHotkey asTyped = JudgeTypedHotkey(options.text, options.rules);
     if (options.bJson) {
         JsonWriter json;
-        json.BeginObject();
+        BeginDocument(json, "text");
         json.Key("text").String(typed);
         json.Key("naming").String(options.bDisplay ? "display" : "settings");
-        json.Key("key_index").Number(hotkey.nKeyIndex);
-        json.Key("modifiers").Number(hotkey.wModifiers);
-        json.Key("settings").String(settings);
-        json.Key("display").String(display);
-        json.Key("field").String(field);
-        json.Key("problems").BeginArray();
-        for (const std::string& problem : problems) json.String(problem);
-        json.EndArray().Key("abbreviations").BeginArray();
-        for (const std::string& expansion : expansions) json.String(expansion);
-        json.EndArray();
+        json.Key("hotkey");
+        WriteHotkey(json, hotkey);
+        json.Key("problems");
+        WriteProblems(json, problems);
+        json.Key("notes");
+        WriteProblems(json, expansions);
+        json.Key("accepted").Bool(asTyped.bAccepted);
+        json.Key("accepted_hotkey");
+        if (asTyped.bAccepted)
+            WriteHotkey(json, asTyped.hotkey);
+        else
+            json.Null();
+        json.Key("refusals");
+        WriteProblems(json, asTyped.problems);
         json.EndObject();
         PrintUtf8(json.Text());
     } else {
-        char szNumbers[64];
-        std::snprintf(szNumbers, sizeof szNumbers, "key index:      %d\nmodifiers:      0x%04x\n",
-                      hotkey.nKeyIndex, hotkey.wModifiers);
-        Print(szNumbers + std::string("settings names: ") + settings +
-              "\ndisplay names:  " + display + "\nfield shows:    " + field + "\n");
+        Print(Format("key index:      %d\nmodifiers:      0x%04x\n", hotkey.nKeyIndex,
+                     hotkey.wModifiers) +
+              "settings names: " + HotkeyText(lib, hotkey, HKNAMES_SETTINGS) +
+              "\ndisplay names:  " + HotkeyText(lib, hotkey, HKNAMES_DISPLAY) +
+              "\nfield shows:    " + FieldText(lib, hotkey) + "\n");
     }
-    for (const std::string& problem : problems) Warn(Quoted(typed) + ": " + problem);
-    for (const std::string& expansion : expansions) Note(expansion);
+    for (const Problem& problem : problems) Warn(Quoted(typed) + ": " + problem.message);
+    for (const Problem& expansion : expansions) Note(expansion.message);
+    if (options.bCheck) {
+        if (asTyped.bAccepted) return kExitDone;
+        return Fail("set or add refuses it: " + asTyped.Refusal());
+    }
     if (hotkey.nKeyIndex == HKKEY_NONE)
         return Fail(Quoted(typed) + " names no key" +
                     (options.bDisplay ? ""
@@ -91,10 +106,11 @@ int RunText(const TextOptions& options) {
 int RunKeys(bool bJson) {
     const Exports& lib = LinkedLibrary();
     JsonWriter json;
-    if (bJson)
-        json.BeginArray();
-    else
-        Print(Format("%-5s  %-14s  %-6s  %s\n", "index", "settings", "vkey", "display"));
+    std::vector<std::vector<std::string>> rows = {{"INDEX", "SETTINGS", "VKEY", "DISPLAY"}};
+    if (bJson) {
+        BeginDocument(json, "keys");
+        json.Key("keys").BeginArray();
+    }
     for (int16_t i = 0; i < KEYNAME_COUNT; ++i) {
         const HOTKEY hotkey{i, 0};
         const std::string settings = HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
@@ -107,11 +123,14 @@ int RunKeys(bool bJson) {
             json.Key("field").String(FieldText(lib, hotkey));
             json.EndObject();
         } else {
-            Print(Format("%5d  %-14s  0x%02x    %s\n", i, Quoted(settings).c_str(), wVirtualKey,
-                         display.c_str()));
+            rows.push_back(
+                {std::to_string(i), Quoted(settings), Format("0x%02x", wVirtualKey), display});
         }
     }
-    if (bJson) PrintUtf8(json.EndArray().Text());
+    if (bJson)
+        PrintUtf8(json.EndArray().EndObject().Text());
+    else
+        Print(TableText(rows, ""));
     return kExitDone;
 }
 
@@ -123,7 +142,10 @@ void AddTextCommand(CLI::App& app, int& nExitCode) {
         app.add_subcommand("text", "Read TEXT as a hotkey and show it in both namings");
     text->add_flag("--display", options->bDisplay,
                    "Read TEXT in display names (default: settings-file names)");
-    text->add_flag("--json", options->bJson, "Print one JSON object (text as UTF-8)");
+    AddJsonFlag(text, options->bJson, "Print one JSON object (text as UTF-8)");
+    text->add_flag("--check", options->bCheck,
+                   "Exit with 1 where \"panzoom set\" and \"modeswitch add\" would refuse TEXT");
+    AddTypedHotkeyFlags(text, options->rules);
     text->add_option("--form", options->form,
                      "Print only the hotkey's desktop form: gtk (an accelerator), qt (portable "
                      "text), trigger (a shortcut trigger) or keysym (X keysym and modifier mask)");
@@ -139,7 +161,7 @@ void AddKeysCommand(CLI::App& app, int& nExitCode) {
     CLI::App* keys = app.add_subcommand(
         "keys",
         "List the key table: settings-file name, virtual-key code and display name of each key");
-    keys->add_flag("--json", *bJson, "Print one JSON array (text as UTF-8)");
+    AddJsonFlag(keys, *bJson, "Print one JSON object (text as UTF-8)");
     keys->callback([bJson, &nExitCode] { nExitCode = RunKeys(*bJson); });
 }
 

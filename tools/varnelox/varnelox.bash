@@ -1,54 +1,27 @@
-# bash completion for varnelox: commands, subcommands, options and the six
-# pan-and-zoom roles.
-
+# bash completion for varnelox. The command itself says what may come next
+# ("varnelox __complete WORD..."): commands, options, the roles in any case,
+# key names after "+", stored hotkeys, languages. The words are handed over
+# as arguments and the answers read as lines; nothing is evaluated.
 _varnelox() {
-    local cur=${COMP_WORDS[COMP_CWORD]}
-    local words=() i
-    # The command path typed so far, without options and the word at the cursor.
-    for ((i = 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} == -* ]] || words+=("${COMP_WORDS[i]}")
-    done
-    local path="${words[*]}"
-    local roles="PanLeft PanRight PanUp PanDown ZoomIn ZoomOut"
-    local choices=""
-    case "$path" in
-        "") choices="show panzoom modeswitch text keys watch listen language help --help --version" ;;
-        show | keys | watch | listen) choices="--json --help" ;;
-        text)
-            if [[ ${COMP_WORDS[COMP_CWORD - 1]} == --form ]]; then
-                choices="gtk qt trigger keysym"
-            else
-                choices="--display --json --form --help"
-            fi
+    local cur=${COMP_WORDS[COMP_CWORD]} kind line
+    local -a lines
+    mapfile -t lines < <(command varnelox __complete "${COMP_WORDS[@]:1:COMP_CWORD}" 2>/dev/null)
+    kind=${lines[0]-}
+    COMPREPLY=()
+    case $kind in
+        files | dirs)
+            local flag=-f
+            [[ $kind == dirs ]] && flag=-d
+            mapfile -t COMPREPLY < <(compgen "$flag" -- "$cur")
+            compopt -o filenames 2>/dev/null
             ;;
-        panzoom) choices="set clear reset" ;;
-        "panzoom set") choices="$roles --allow-no-ctrl-alt --allow-conflict --force --help" ;;
-        "panzoom clear") choices="$roles --force --help" ;;
-        "panzoom reset") choices="--help" ;;
-        modeswitch) choices="add remove reset" ;;
-        "modeswitch add") choices="--allow-no-ctrl-alt --allow-conflict --force --help" ;;
-        "modeswitch remove" | "modeswitch reset") choices="--force --help" ;;
-        language) choices="check build" ;;
-        "language check")
-            COMPREPLY=($(compgen -f -- "$cur"))
-            return
+        words | nospace)
+            for line in "${lines[@]:1}"; do
+                COMPREPLY+=("$(printf '%q' "$line")")
+            done
+            [[ $kind == nospace ]] && compopt -o nospace 2>/dev/null
             ;;
-        "language build" | "language build "*)
-            if [[ ${COMP_WORDS[COMP_CWORD - 1]} == --format ]]; then
-                choices="ne pe"
-            elif [[ $cur == -* ]]; then
-                choices="-o --output --format --help"
-            else
-                COMPREPLY=($(compgen -f -- "$cur"))
-                return
-            fi
-            ;;
-        help) choices="show panzoom modeswitch text keys watch listen language" ;;
-        "help panzoom") choices="set clear reset" ;;
-        "help modeswitch") choices="add remove reset" ;;
-        "help language") choices="check build" ;;
-        *) return ;;
     esac
-    COMPREPLY=($(compgen -W "$choices" -- "$cur"))
+    return 0
 }
 complete -F _varnelox varnelox

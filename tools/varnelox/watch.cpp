@@ -8,8 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/varnelox/cli.h"
+#include "tools/varnelox/commands.h"
+#include "tools/varnelox/json_documents.h"
+#include "tools/varnelox/library_access.h"
+#include "tools/varnelox/messages.h"
+#include "tools/varnelox/set_state.h"
+#include "tools/varnelox/settings.h"
 #include "tools/varnelox/signals.h"
+#include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
 
@@ -20,7 +26,7 @@ std::string PanZoomLine(const PanZoomState& state) {
     std::string line = "panzoom:";
     for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
         const std::string text = HotkeyText(lib, state.set.ahk[i], HKNAMES_SETTINGS);
-        line += std::string(" ") + kPanZoomRoles[i] + "=" + (text.empty() ? "(none)" : text);
+        line += std::string(" ") + PanZoomKeyNames[i] + "=" + (text.empty() ? "(none)" : text);
     }
     return line;
 }
@@ -54,52 +60,27 @@ std::string LanguageLine(const LanguageSetting& setting) {
            (bBuiltin ? "built-in English names (" + ModulePath(module) + ")" : ModulePath(module));
 }
 
-void WriteHotkey(JsonWriter& json, HOTKEY hk) {
-    const Exports& lib = LinkedLibrary();
-    json.BeginObject();
-    json.Key("settings").String(HotkeyText(lib, hk, HKNAMES_SETTINGS));
-    json.Key("display").String(HotkeyText(lib, hk, HKNAMES_DISPLAY));
-    json.EndObject();
-}
-
-std::string PanZoomJson(const PanZoomState& state) {
+// One line of the watch: the part that changed, the other two null.
+std::string ChangeJson(const char* lpszChanged, const PanZoomState* pPanZoom,
+                       const ModeSwitchState* pModeSwitch, const LanguageSetting* pLanguage) {
     JsonWriter json;
-    json.BeginObject().Key("changed").String("panzoom").Key("file").String(state.path);
-    json.Key("entries").BeginArray();
-    for (std::size_t i = 0; i < HOTKEYSET_COUNT; ++i) {
-        json.BeginObject().Key("role").String(kPanZoomRoles[i]);
-        json.Key("set").Bool(state.stored[i].has_value()).Key("hotkey");
-        WriteHotkey(json, state.set.ahk[i]);
-        json.EndObject();
-    }
-    json.EndArray().EndObject();
-    return json.Text();
-}
-
-std::string ModeSwitchJson(const ModeSwitchState& state) {
-    JsonWriter json;
-    json.BeginObject().Key("changed").String("modeswitch").Key("file").String(state.path);
-    json.Key("entries").BeginArray();
-    for (std::size_t i = 0; i < SELDRINHOTKEYSET_COUNT; ++i) {
-        const SELDRINHOTKEY& entry = state.set.aEntries[i];
-        if (entry.hk.nKeyIndex == HKKEY_NONE) continue;
-        json.BeginObject().Key("entry").Number(static_cast<long long>(i + 1)).Key("hotkey");
-        WriteHotkey(json, entry.hk);
-        json.Key("value").String(ModeSwitchValue(entry)).EndObject();
-    }
-    json.EndArray().EndObject();
-    return json.Text();
-}
-
-std::string LanguageJson(const LanguageSetting& setting) {
-    const ResourceModuleChoice module = ModuleOf(setting);
-    JsonWriter json;
-    json.BeginObject().Key("changed").String("language");
-    json.Key("current").String(setting.language).Key("current_set").Bool(setting.bLanguageSet);
-    json.Key("resource_dir").String(setting.resourceDir);
-    json.Key("resource_module").BeginObject();
-    json.Key("builtin").Bool(module.kind == ResourceModuleChoice::Kind::kBuiltin);
-    json.Key("path").String(ModulePath(module)).EndObject();
+    BeginDocument(json, "watch");
+    json.Key("changed").String(lpszChanged);
+    json.Key("panzoom");
+    if (pPanZoom != nullptr)
+        WritePanZoomSet(json, *pPanZoom);
+    else
+        json.Null();
+    json.Key("modeswitch");
+    if (pModeSwitch != nullptr)
+        WriteModeSwitchSet(json, *pModeSwitch);
+    else
+        json.Null();
+    json.Key("language");
+    if (pLanguage != nullptr)
+        WriteLanguage(json, *pLanguage, ModuleOf(*pLanguage), LinkedLibraryFile());
+    else
+        json.Null();
     json.EndObject();
     return json.Text();
 }
@@ -126,17 +107,21 @@ void PrintIfNew(const std::string& line, bool bJson, std::string& last) {
 void PrintChanges(std::uint32_t dwChanged, bool bJson, LastLines& last) {
     if ((dwChanged & VARNELOX_CHANGED_PANZOOM) != 0) {
         const PanZoomState state = ReadPanZoomState();
-        PrintIfNew(bJson ? PanZoomJson(state) : PanZoomLine(state) + "\n", bJson, last.panZoom);
+        PrintIfNew(
+            bJson ? ChangeJson("panzoom", &state, nullptr, nullptr) : PanZoomLine(state) + "\n",
+            bJson, last.panZoom);
     }
     if ((dwChanged & VARNELOX_CHANGED_MODESWITCH) != 0) {
         const ModeSwitchState state = ReadModeSwitchState();
-        PrintIfNew(bJson ? ModeSwitchJson(state) : ModeSwitchLine(state) + "\n", bJson,
-                   last.modeSwitch);
+        PrintIfNew(bJson ? ChangeJson("modeswitch", nullptr, &state, nullptr)
+                         : ModeSwitchLine(state) + "\n",
+                   bJson, last.modeSwitch);
     }
     if ((dwChanged & VARNELOX_CHANGED_LANGUAGE) != 0) {
         const LanguageSetting setting = ReadLanguageSetting();
-        PrintIfNew(bJson ? LanguageJson(setting) : LanguageLine(setting) + "\n", bJson,
-                   last.language);
+        PrintIfNew(bJson ? ChangeJson("language", nullptr, nullptr, &setting)
+                         : LanguageLine(setting) + "\n",
+                   bJson, last.language);
     }
     // A reader at the other end of a pipe sees each change as it comes.
     std::fflush(stdout);
@@ -173,7 +158,7 @@ void AddWatchCommand(CLI::App& app, int& nExitCode) {
         app.add_subcommand("watch",
                            "Wait for the hotkeys or the language to change, and print one line "
                            "for each change with what the library reads now, until interrupted");
-    watch->add_flag("--json", *bJson, "Print one JSON object per line (text as UTF-8)");
+    AddJsonFlag(watch, *bJson, "Print one JSON object per line (text as UTF-8)");
     watch->callback([bJson, &nExitCode] { nExitCode = RunWatch(*bJson); });
 }
 

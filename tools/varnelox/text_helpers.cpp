@@ -1,10 +1,11 @@
 // Small text helpers of the command: the library's white space, case
 // folding and field form, nearness of names, and lists for messages.
-#include "module/text.h"
+#include "tools/varnelox/text_helpers.h"
 
 #include <algorithm>
 
-#include "tools/varnelox/cli.h"
+#include "module/text.h"
+#include "tools/varnelox/problems.h"
 
 namespace varnelox::cli {
 
@@ -84,6 +85,12 @@ std::string JoinList(const std::vector<std::string>& items, std::string_view sep
         out += item;
     }
     return out;
+}
+
+std::string ProblemText(const std::vector<Problem>& problems) {
+    std::vector<std::string> messages;
+    for (const Problem& problem : problems) messages.push_back(problem.message);
+    return JoinList(messages, "; ");
 }
 
 std::string JoinQuoted(const std::vector<std::string>& items) {
