@@ -4,10 +4,10 @@
  *
  *   varnelox listen --json | listen_delay KEYSYM MASK COUNT [BOUND_MS]
  *
- * Waits for the "listening" line, then COUNT times: presses the keycode whose
+ * Waits for the "listen_ready" line, then COUNT times: presses the keycode whose
  * first level gives KEYSYM (hex) with the modifier keys of the core MASK
  * (hex: 1 Shift, 4 Control, 8 Alt) held, through XTest, and times the next
- * "pressed" line. Prints the median and the 99th percentile in milliseconds;
+ * "listen_press" line. Prints the median and the 99th percentile in milliseconds;
  * exits 1 when a press gives no line within a second or the 99th percentile
  * exceeds BOUND_MS.
  */
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     int bFailed = 0;
     do {
         bFailed = !ReadLine(line, sizeof line, 10000);
-    } while (!bFailed && strstr(line, "\"listening\"") == NULL);
+    } while (!bFailed && strstr(line, "\"listen_ready\"") == NULL);
     double* delays = calloc((size_t)nCount, sizeof *delays);
     for (int n = 0; n < nCount && !bFailed; ++n) {
         for (int i = 0; i < 3; ++i)
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "listen_delay: press %d gave no line\n", n + 1);
                 bFailed = 1;
             }
-        } while (!bFailed && strstr(line, "\"pressed\"") == NULL);
+        } while (!bFailed && strstr(line, "\"listen_press\"") == NULL);
         delays[n] = NowMs() - start;
     }
     xcb_disconnect(c);

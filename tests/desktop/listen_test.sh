@@ -5,12 +5,16 @@
 # client holds, one without a key in the keymap and one that the server takes
 # are reported while the others fire; a settings change and a new keyboard
 # layout (setxkbmap) grab anew; SIGTERM ends it with exit code 0 and leaves
-# no grab behind. And the delay from a press to its line.
-#   listen_test.sh VARNELOX GRAB_KEY LISTEN_DELAY
+# no grab behind. And the delay from a press to its line. Every --json line
+# is validated against the command's JSON Schema.
+#   listen_test.sh VARNELOX GRAB_KEY LISTEN_DELAY PYTHON VALIDATE_JSON SCHEMA
 set -euo pipefail
 varnelox=$1
 grab_key=$2
 listen_delay=$3
+python=$4
+validate_json=$5
+schema=$6
 dir=$(mktemp -d)
 listen_pid=
 holder_pid=
@@ -64,7 +68,7 @@ wait_for() {
 
 "$varnelox" listen --json >"$out" 2>"$err" &
 listen_pid=$!
-wait_for '"event":"listening"' 1
+wait_for '"kind":"listen_ready"' 1
 
 # Each hotkey that fires, pressed in three lock states.
 keys=(ctrl+alt+Left alt+Right alt+a alt+5 alt+Home alt+F9 ctrl+shift+y)
@@ -82,44 +86,51 @@ for state in plain numlock capslock; do
         numlock) xdotool key Num_Lock ;;
         capslock) xdotool key Caps_Lock ;;
     esac
-    for role in "${roles[@]}"; do wait_for "\"pressed\".*$role" "$n" || true; done
+    for role in "${roles[@]}"; do wait_for "\"listen_press\".*$role" "$n" || true; done
 done
 
+# A role's press has no sizes; an entry's has its own.
+grep -q '"listen_press".*"role":"PanLeft".*"sizes":null}' "$out" ||
+    problem "a role's press has sizes"
+grep -q '"listen_press".*"entry":1,.*"sizes":{"width1":640,"height1":480,"width2":800' "$out" ||
+    problem "entry 1's press lacks its sizes"
+
 # The three that do not fire are named, with their reasons.
-grep -q '"not_listening".*"role":"ZoomOut".*XF86Switch_VT_1' "$out" ||
+grep -q '"listen_not_firing".*"role":"ZoomOut".*"code":"taken_by_server".*XF86Switch_VT_1' "$out" ||
     problem "Ctrl+Alt+F1 is not reported as taken by the server"
-grep -q '"not_listening".*"entry":2,.*no key of the current keymap' "$out" ||
+grep -q '"listen_not_firing".*"entry":2,.*"code":"no_keycode"' "$out" ||
     problem "Alt+F13 is not reported as without a key"
-grep -q '"not_listening".*"entry":4,.*another program holds it' "$out" ||
+grep -q '"listen_not_firing".*"entry":4,.*"code":"held_elsewhere"' "$out" ||
     problem "Alt+F10 is not reported as held by another client"
 grep -q 'entry 4 (640x480,640x480,6) "Alt+F10" does not fire: another program holds it' "$err" ||
     problem "stderr does not name the held hotkey"
-grep -q '"listening":7,"stored":10' "$out" || problem "not 7 of 10 hotkeys listening"
+grep -q '"way":"x11",.*"listening":7,"stored":10' "$out" || problem "not 7 of 10 hotkeys listening"
 
 # A settings change: PanLeft moves to Alt+End. The old hotkey no longer
 # fires (its press would come before the new one's line).
-before=$(count '"pressed".*"role":"PanLeft"')
+before=$(count '"listen_press".*"role":"PanLeft"')
 "$varnelox" panzoom set PanLeft alt+end >/dev/null 2>&1
-wait_for '"event":"listening"' 2
+wait_for '"kind":"listen_ready"' 2
 xdotool key ctrl+alt+Left alt+End
-wait_for '"pressed".*"role":"PanLeft".*"field":"Alt+End"' 1
-[ "$(count '"pressed".*"role":"PanLeft"')" -eq $((before + 1)) ] ||
+wait_for '"listen_press".*"role":"PanLeft".*"field":"Alt+End"' 1
+[ "$(count '"listen_press".*"role":"PanLeft"')" -eq $((before + 1)) ] ||
     problem "the old PanLeft hotkey still fired after the settings change"
 
 # A new layout: Y is where Z was on a German keyboard.
-before=$(count '"pressed".*"entry":3,')
+before=$(count '"listen_press".*"entry":3,')
 setxkbmap de
-wait_for '"event":"listening"' 3
+wait_for '"kind":"listen_ready"' 3
 xdotool key ctrl+shift+y
-wait_for '"pressed".*"entry":3,' $((before + 1))
+wait_for '"listen_press".*"entry":3,' $((before + 1))
 setxkbmap us
-wait_for '"event":"listening"' 4
+wait_for '"kind":"listen_ready"' 4
 
 kill -TERM "$listen_pid"
 rc=0
 wait "$listen_pid" || rc=$?
 listen_pid=
 [ "$rc" -eq 0 ] || problem "listen ended with $rc on SIGTERM"
+"$python" "$validate_json" "$schema" "$out" || problem "a --json line does not follow the schema"
 # No grab is left: another client has Alt+End, with NumLock's mask too.
 for mask in 0x08 0x18 0x0a; do
     "$grab_key" 0xff57 "$mask" || problem "Alt+End (mask $mask) is still grabbed after SIGTERM"

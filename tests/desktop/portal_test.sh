@@ -7,12 +7,15 @@
 # preferred trigger, prints each activation, binds anew in a new session when
 # the settings change, and closes its session on SIGTERM. Where the real
 # portal (xdg-desktop-portal) is installed, the same against it, with the
-# stand-in as its GlobalShortcuts backend.
-#   portal_test.sh VARNELOX PYTHON STAND_IN
+# stand-in as its GlobalShortcuts backend. Every --json line is validated
+# against the command's JSON Schema.
+#   portal_test.sh VARNELOX PYTHON STAND_IN VALIDATE_JSON SCHEMA
 set -euo pipefail
 varnelox=$1
 python=$2
 stand_in=$3
+validate_json=$4
+schema=$5
 dir=$(mktemp -d)
 pids=()
 cleanup() {
@@ -94,25 +97,27 @@ listen_through_portal() {
     "$varnelox" listen --json >"$dir/out" 2>"$dir/err" &
     listen_pid=$!
     pids+=($listen_pid)
-    wait_for "$dir/out" '"event":"pressed"' 3
+    wait_for "$dir/out" '"kind":"listen_press"' 3
     grep -q '"call": "BindShortcuts".*"PanLeft": "CTRL+ALT+Left".*"PanRight": "ALT+Page_Up".*"modeswitch-1": "ALT+a"' \
         "$log" || problem "$what: the shortcuts were not bound with their triggers"
     for role in '"role":"PanLeft"' '"role":"PanRight"' '"entry":1,'; do
-        grep -q "\"pressed\".*$role" "$dir/out" || problem "$what: no press of $role"
+        grep -q "\"listen_press\".*$role" "$dir/out" || problem "$what: no press of $role"
     done
-    grep -q '"event":"listening","through":"the desktop portal'"'"'s global shortcuts","listening":3,"stored":3' \
+    grep -q '"kind":"listen_ready","way":"portal","through":"the desktop portal'"'"'s global shortcuts","listening":3,"stored":3' \
         "$dir/out" || problem "$what: not 3 of 3 listening"
 
     # A settings change: the old session closes, a new one binds the new set.
     "$varnelox" panzoom set PanRight alt+end >/dev/null 2>&1
     wait_for "$log" '"call": "BindShortcuts"' 2
     grep -q '"call": "Close"' "$log" || problem "$what: the old session was not closed"
-    wait_for "$dir/out" '"pressed".*"field":"Alt+End"' 1
+    wait_for "$dir/out" '"listen_press".*"field":"Alt+End"' 1
 
     kill -TERM "$listen_pid"
     local rc=0
     wait "$listen_pid" || rc=$?
     [ "$rc" -eq 0 ] || problem "$what: listen ended with $rc on SIGTERM"
+    "$python" "$validate_json" "$schema" "$dir/out" ||
+        problem "$what: a --json line does not follow the schema"
     for _ in $(seq 50); do
         [ "$(grep -c '"call": "Close"' "$log")" -ge 2 ] && break
         sleep 0.05

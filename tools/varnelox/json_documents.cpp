@@ -16,21 +16,6 @@ void WriteOptionalNumber(JsonWriter& json, std::optional<long long> nValue) {
         json.Null();
 }
 
-void WritePlace(JsonWriter& json, const Place& place) {
-    json.BeginObject();
-    json.Key("set").String(place.bModeSwitch ? "modeswitch" : "panzoom");
-    json.Key("role");
-    WriteOptionalString(json, place.bModeSwitch
-                                  ? std::nullopt
-                                  : std::optional<std::string>(PanZoomKeyNames[place.nIndex]));
-    json.Key("entry");
-    WriteOptionalNumber(
-        json, place.bModeSwitch ? std::optional<long long>(static_cast<long long>(place.nIndex + 1))
-                                : std::nullopt);
-    json.Key("text").String(place.Text());
-    json.EndObject();
-}
-
 void WriteUnreadLines(JsonWriter& json, const std::vector<LineLoss>& losses) {
     json.Key("unread_lines").BeginArray();
     for (const LineLoss& loss : losses) {
@@ -56,15 +41,7 @@ void WriteModeSwitchEntryWith(JsonWriter& json, const SELDRINHOTKEY& entry, std:
     json.Key("hotkey");
     WriteHotkey(json, entry.hk);
     json.Key("sizes");
-    if (entry.hk.nKeyIndex == HKKEY_NONE) {
-        json.Null();
-    } else {
-        json.BeginObject();
-        json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-        json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-        json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
-        json.EndObject();
-    }
+    WriteSizes(json, entry);
     json.EndObject();
 }
 
@@ -99,16 +76,42 @@ void WriteHotkey(JsonWriter& json, HOTKEY hotkey) {
     json.EndObject();
 }
 
+void WriteProblem(JsonWriter& json, const Problem& problem) {
+    json.BeginObject().Key("code").String(problem.lpszCode);
+    json.Key("message").String(problem.message).EndObject();
+}
+
 void WriteProblems(JsonWriter& json, const std::vector<Problem>& problems) {
     json.BeginArray();
-    for (const Problem& problem : problems)
-        json.BeginObject()
-            .Key("code")
-            .String(problem.lpszCode)
-            .Key("message")
-            .String(problem.message)
-            .EndObject();
+    for (const Problem& problem : problems) WriteProblem(json, problem);
     json.EndArray();
+}
+
+void WritePlace(JsonWriter& json, const Place& place) {
+    json.BeginObject();
+    json.Key("set").String(place.bModeSwitch ? "modeswitch" : "panzoom");
+    json.Key("role");
+    WriteOptionalString(json, place.bModeSwitch
+                                  ? std::nullopt
+                                  : std::optional<std::string>(PanZoomKeyNames[place.nIndex]));
+    json.Key("entry");
+    WriteOptionalNumber(
+        json, place.bModeSwitch ? std::optional<long long>(static_cast<long long>(place.nIndex + 1))
+                                : std::nullopt);
+    json.Key("text").String(place.Text());
+    json.EndObject();
+}
+
+void WriteSizes(JsonWriter& json, const SELDRINHOTKEY& entry) {
+    if (entry.hk.nKeyIndex == HKKEY_NONE) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
+    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
+    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
+    json.EndObject();
 }
 
 void WritePanZoomEntry(JsonWriter& json, const PanZoomState& state, std::size_t nRole) {

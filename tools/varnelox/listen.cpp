@@ -20,19 +20,18 @@ const char* SetName(ListenBinding::Set set) {
     return set == ListenBinding::Set::kPanZoom ? "panzoom" : "modeswitch";
 }
 
+// The members of a press and of a hotkey that does not fire: where it is,
+// the hotkey, and a mode-switch entry's sizes (null for a role).
 void WriteBinding(JsonWriter& json, const ListenBinding& binding) {
-    json.Key("set").String(SetName(binding.set));
-    if (binding.set == ListenBinding::Set::kPanZoom) {
-        json.Key("role").String(PanZoomKeyNames[binding.nIndex]);
-    } else {
-        json.Key("entry").Number(static_cast<long long>(binding.nIndex + 1));
-        const SELDRINHOTKEY& entry = binding.entry;
-        json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-        json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-        json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
-    }
+    json.Key("place");
+    WritePlace(json, binding.Where());
     json.Key("hotkey");
     WriteHotkey(json, binding.hotkey);
+    json.Key("sizes");
+    if (binding.set == ListenBinding::Set::kModeSwitch)
+        WriteSizes(json, binding.entry);
+    else
+        json.Null();
 }
 
 int RunListen(bool bJson) {
@@ -84,7 +83,7 @@ std::vector<ListenBinding> StoredBindings() {
 void PrintPress(const ListenContext& context, const ListenBinding& binding) {
     if (context.bJson) {
         JsonWriter json;
-        json.BeginObject().Key("event").String("pressed");
+        BeginDocument(json, "listen_press");
         WriteBinding(json, binding);
         PrintUtf8(json.EndObject().Text());
     } else {
@@ -95,26 +94,28 @@ void PrintPress(const ListenContext& context, const ListenBinding& binding) {
     std::fflush(stdout);
 }
 
-void PrintNotListening(const ListenContext& context, const ListenBinding& binding,
-                       const std::string& reason) {
+void PrintNotFiring(const ListenContext& context, const ListenBinding& binding,
+                    const Problem& why) {
     Warn(std::string(SetName(binding.set)) + " " + binding.Role() + " " +
-         Quoted(FieldText(LinkedLibrary(), binding.hotkey)) + " does not fire: " + reason);
+         Quoted(FieldText(LinkedLibrary(), binding.hotkey)) + " does not fire: " + why.message);
     if (!context.bJson) return;
     JsonWriter json;
-    json.BeginObject().Key("event").String("not_listening");
+    BeginDocument(json, "listen_not_firing");
     WriteBinding(json, binding);
-    json.Key("reason").String(reason);
+    json.Key("problem");
+    WriteProblem(json, why);
     PrintUtf8(json.EndObject().Text());
     std::fflush(stdout);
 }
 
 void PrintListening(const ListenContext& context, std::size_t nListening, std::size_t nStored,
-                    const std::string& through) {
+                    ListenWay way, const std::string& through) {
     Note(Format("%zu of %zu stored hotkeys fire, through %s; Ctrl+C ends", nListening, nStored,
                 through.c_str()));
     if (!context.bJson) return;
     JsonWriter json;
-    json.BeginObject().Key("event").String("listening");
+    BeginDocument(json, "listen_ready");
+    json.Key("way").String(way == ListenWay::kX11 ? "x11" : "portal");
     json.Key("through").String(through);
     json.Key("listening").Number(static_cast<long long>(nListening));
     json.Key("stored").Number(static_cast<long long>(nStored));
@@ -154,7 +155,7 @@ void AddListenCommand(CLI::App& app, int& nExitCode) {
         "Make the stored hotkeys of both sets fire on the desktop (X11, or the desktop "
         "portal's global shortcuts without X) and print a line for each press, until "
         "interrupted");
-    listen->add_flag("--json", *bJson, "Print one JSON object per line (text as UTF-8)");
+    AddJsonFlag(listen, *bJson, "Print one JSON object per line (text as UTF-8)");
     listen->callback([bJson, &nExitCode] { nExitCode = RunListen(*bJson); });
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/varnelox/problems.h"
+#include "tools/varnelox/set_state.h"
 #include "varnelox.h"
 
 namespace varnelox::cli {
@@ -26,6 +28,7 @@ struct ListenBinding {
     std::string Role() const;
     // An identifier without blanks: "PanLeft", "modeswitch-2".
     std::string Id() const;
+    Place Where() const { return Place{set == Set::kModeSwitch, nIndex}; }
 };
 
 // Every stored hotkey of both sets, as the library reads them now.
@@ -39,15 +42,19 @@ struct ListenContext {
     int nSettingsWatch = -1;
 };
 
+// The two ways, as the JSON lines name them.
+enum class ListenWay { kX11, kPortal };
+
+// With --json each line is a document of the command's schema: kind
+// "listen_press", "listen_not_firing" or "listen_ready".
 // A press: one line, or one JSON object.
 void PrintPress(const ListenContext& context, const ListenBinding& binding);
 // A hotkey that could not be made to fire, and why: on stderr, and with
 // --json also as an object on stdout.
-void PrintNotListening(const ListenContext& context, const ListenBinding& binding,
-                       const std::string& reason);
+void PrintNotFiring(const ListenContext& context, const ListenBinding& binding, const Problem& why);
 // After each (re)grab: how many hotkeys fire, and through what.
 void PrintListening(const ListenContext& context, std::size_t nListening, std::size_t nStored,
-                    const std::string& through);
+                    ListenWay way, const std::string& through);
 
 // The failure when nothing fires at the start: exit code 1.
 int NothingFires(std::size_t nStored);

@@ -247,7 +247,8 @@ std::optional<std::size_t> PortalListener::Bind() {
         char szTrigger[VARNELOX_FORM_BUFSIZE];
         if (VarneloxFormatHotkey(&binding.hotkey, VARNELOX_FORM_TRIGGER, szTrigger,
                                  sizeof szTrigger) == 0) {
-            PrintNotListening(m_context, binding, "its key has no keysym for a shortcut trigger");
+            PrintNotFiring(m_context, binding,
+                           {code::kNoKeysym, "its key has no keysym for a shortcut trigger"});
             continue;
         }
         char szDisplay[VARNELOX_FORM_BUFSIZE];
@@ -291,12 +292,13 @@ std::optional<std::size_t> PortalListener::Bind() {
         }
         for (const auto& [id, binding] : m_bindings)
             if (kept.count(id) == 0)
-                PrintNotListening(m_context, binding, "the portal did not bind it");
+                PrintNotFiring(m_context, binding, {code::kNotBound, "the portal did not bind it"});
         m_bindings = std::move(kept);
         nBound = m_bindings.size();
         g_variant_unref(list);
     }
-    PrintListening(m_context, nBound, bindings.size(), "the desktop portal's global shortcuts");
+    PrintListening(m_context, nBound, bindings.size(), ListenWay::kPortal,
+                   "the desktop portal's global shortcuts");
     return nBound;
 }
 

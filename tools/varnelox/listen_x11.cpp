@@ -80,7 +80,7 @@ class X11Listener {
     void FindLockMasks();
     std::set<xcb_keycode_t> KeycodesOf(xkb_keysym_t keysym) const;
     xkb_keysym_t KeysymWith(xcb_keycode_t keycode, unsigned mask) const;
-    std::optional<std::string> GrabOne(Grab& grab);
+    std::optional<Problem> GrabOne(Grab& grab);
     void OnKeyPress(const xcb_key_press_event_t& event) const;
 
     const ListenContext& m_context;
@@ -209,13 +209,14 @@ xkb_keysym_t X11Listener::KeysymWith(xcb_keycode_t keycode, unsigned mask) const
 
 // Grabs the hotkey on each of its keycodes with every lock combination;
 // the reason when it cannot fire.
-std::optional<std::string> X11Listener::GrabOne(Grab& grab) {
+std::optional<Problem> X11Listener::GrabOne(Grab& grab) {
     unsigned long keysym = 0;
     if (VarneloxHotkeyToKeysym(&grab.binding.hotkey, &keysym, &grab.mask) == 0)
-        return std::string("its key has no X keysym");
+        return Problem{code::kNoKeysym, "its key has no X keysym"};
     grab.keysym = static_cast<xkb_keysym_t>(keysym);
     std::set<xcb_keycode_t> keycodes = KeycodesOf(grab.keysym);
-    if (keycodes.empty()) return std::string("no key of the current keymap gives its keysym");
+    if (keycodes.empty())
+        return Problem{code::kNoKeycode, "no key of the current keymap gives its keysym"};
     std::string taken;
     for (auto it = keycodes.begin(); it != keycodes.end();) {
         const xkb_keysym_t with = KeysymWith(*it, grab.mask);
@@ -229,7 +230,8 @@ std::optional<std::string> X11Listener::GrabOne(Grab& grab) {
         }
     }
     if (keycodes.empty())
-        return "the X server takes it before any program sees it (it gives " + taken + ")";
+        return Problem{code::kTakenByServer,
+                       "the X server takes it before any program sees it (it gives " + taken + ")"};
     std::vector<xcb_void_cookie_t> cookies;
     for (const xcb_keycode_t keycode : keycodes)
         for (const unsigned locks : m_lockCombinations)
@@ -254,10 +256,10 @@ std::optional<std::string> X11Listener::GrabOne(Grab& grab) {
     for (const xcb_keycode_t keycode : keycodes)
         for (const unsigned locks : m_lockCombinations)
             xcb_ungrab_key(m_connection, keycode, m_root, static_cast<uint16_t>(grab.mask | locks));
-    return bHeld ? std::string(
-                       "another program holds it (the X server refused the grab: "
-                       "BadAccess)")
-                 : failure;
+    if (bHeld)
+        return Problem{code::kHeldElsewhere,
+                       "another program holds it (the X server refused the grab: BadAccess)"};
+    return Problem{code::kGrabRefused, failure};
 }
 
 std::size_t X11Listener::GrabAll() {
@@ -267,13 +269,13 @@ std::size_t X11Listener::GrabAll() {
         Grab grab;
         grab.binding = binding;
         if (const auto reason = GrabOne(grab))
-            PrintNotListening(m_context, binding, *reason);
+            PrintNotFiring(m_context, binding, *reason);
         else
             m_grabs.push_back(std::move(grab));
     }
     xcb_flush(m_connection);
     const char* lpszDisplay = std::getenv("DISPLAY");
-    PrintListening(m_context, m_grabs.size(), bindings.size(),
+    PrintListening(m_context, m_grabs.size(), bindings.size(), ListenWay::kX11,
                    std::string("X11 on display ") + (lpszDisplay != nullptr ? lpszDisplay : ""));
     return m_grabs.size();
 }
