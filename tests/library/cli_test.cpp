@@ -219,6 +219,13 @@ TEST_F(CommandTest, TextPrintsTheDesktopFormsAndHotkeysAreTakenInThem) {
     }
     EXPECT_EQ(Run({"text", "--form", "gtk", "undefined"}).nExitCode, kExitFailed);
     EXPECT_EQ(Run({"text", "--form", "win", "f1"}).nExitCode, kExitUsage);
+    // The form is named as the schema names it, whatever its letter case.
+    const Result json = Run({"text", "--json", "--form", "GTK", "ctrl+alt+left"});
+    EXPECT_NE(json.out.find("\"form\":\"gtk\",\"in_form\":\"<Control><Alt>Left\""),
+              std::string::npos)
+        << json.out;
+    ExpectValidJson(json.out + Run({"text", "--json", "--form", "qt", "alt+undefined"}).out,
+                    m_work);
     ASSERT_EQ(Run({"panzoom", "set", "PanLeft", "<Control><Alt>Left"}).nExitCode, kExitDone);
     ASSERT_EQ(Run({"modeswitch", "add", "ALT+F8", "800x600,1024x768,3"}).nExitCode, kExitDone);
     ASSERT_EQ(Run({"modeswitch", "remove", "<Alt>F8"}).nExitCode, kExitDone);
@@ -908,7 +915,8 @@ TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
 // ---- The verbs for scripts -------------------------------------------------
 
 TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
-    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=cntrl+pa\nPanUp=ALT+bogus\n");
+    WriteFile(Settings("BRIMOLAX.INI"),
+              "[Keys]\nPanLeft=cntrl+pa\nPanUp=ALT+bogus\nPanDown=ALT+undefined\n");
     WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=640x480,800x600,2\n");
     struct Case {
         std::vector<std::string> args;
@@ -925,7 +933,11 @@ TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
         {{"get", "1", "--form", "field"}, kExitDone, "Alt+F9=640x480,800x600,2\n"},
         {{"get", "2"}, kExitFailed, ""},
         {{"get", "Sideways"}, kExitUsage, ""},
-        {{"get", "1", "--form", "gtk"}, kExitUsage, ""},
+        {{"get", "1", "--form", "gtk"}, kExitDone, "<Alt>F9=640x480,800x600,2\n"},
+        {{"get", "PanLeft", "--form", "KEYSYM"}, kExitDone, "0xff55 0x04\n"},
+        {{"get", "PanDown", "--form", "trigger"}, kExitFailed, ""},  // no keysym
+        {{"get", "PanDown", "--form", "settings"}, kExitDone, "ALT+undefined\n"},
+        {{"get", "1", "--form", "win"}, kExitUsage, ""},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -933,7 +945,10 @@ TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
         EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
     }
     EXPECT_NE(Run({"get", "PanUp"}).err.find("\"ALT+bogus\" names no key"), std::string::npos);
-    for (const char* name : {"PanLeft", "ZoomOut", "1", "4"}) {
+    EXPECT_NE(
+        Run({"get", "PanDown", "--form", "gtk"}).err.find("has no gtk form: its key has no X"),
+        std::string::npos);
+    for (const char* name : {"PanLeft", "PanDown", "ZoomOut", "1", "4"}) {
         const Result r = Run({"get", name, "--json"});
         ExpectValidJson(r.out, m_work);
     }
@@ -1240,6 +1255,8 @@ TEST_F(CompletionTest, EachShellCompletesFromTheCommand) {
         {"varnelox modeswitch remove ", {"1", "Alt+F9"}},
         {"varnelox language set ", {"Deutsch"}},
         {"varnelox get --fo", {"--form"}},
+        {"varnelox lis", {"listen"}},
+        {"varnelox get PanLeft --form ", {"field", "gtk", "trigger", "keysym"}},
     };
     for (const char* shell : {"bash", "zsh", "fish"}) {
         for (const Case& c : cases) {

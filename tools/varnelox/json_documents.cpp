@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/library_access.h"
 
 namespace varnelox::cli {
@@ -65,14 +66,25 @@ void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& tex
 }
 
 void WriteHotkey(JsonWriter& json, HOTKEY hotkey) {
-    const Exports& lib = LinkedLibrary();
     json.BeginObject();
     json.Key("key_index").Number(hotkey.nKeyIndex);
     json.Key("modifiers").Number(hotkey.wModifiers);
-    json.Key("settings").String(HotkeyText(lib, hotkey, HKNAMES_SETTINGS));
-    json.Key("display").String(HotkeyText(lib, hotkey, HKNAMES_DISPLAY));
-    json.Key("field").String(FieldText(lib, hotkey));
-    // The toolkits' forms of a hotkey belong here as well, as more members.
+    for (const HotkeyFormName& form : kHotkeyForms) {
+        if (form.form == HotkeyForm::kKeysym) continue;
+        const std::string text = HotkeyFormText(hotkey, form.form);
+        json.Key(form.lpszName);
+        // The library's forms are always text (empty for no key); the
+        // desktop's are null where the hotkey has none.
+        if (text.empty() && IsDesktopForm(form.form))
+            json.Null();
+        else
+            json.String(text);
+    }
+    const std::optional<KeysymAndMask> keysym = KeysymOf(hotkey);
+    json.Key("keysym");
+    WriteOptionalNumber(json, keysym ? std::optional<long long>(keysym->keysym) : std::nullopt);
+    json.Key("keysym_mask");
+    WriteOptionalNumber(json, keysym ? std::optional<long long>(keysym->mask) : std::nullopt);
     json.EndObject();
 }
 

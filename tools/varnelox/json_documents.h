@@ -34,8 +34,9 @@ void BeginDocument(JsonWriter& json, std::string_view kind);
 
 void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& text);
 
-// A hotkey: {"key_index","modifiers","settings","display","field"}; the
-// text of the hotkey in each form the library gives.
+// A hotkey: {"key_index","modifiers","settings","display","field","gtk","qt",
+// "trigger","keysym","keysym_mask"}; the hotkey in each form of the
+// command's list (forms.h), the desktop's null where it has none.
 void WriteHotkey(JsonWriter& json, HOTKEY hotkey);
 
 // {"code","message"}, and an array of them.

@@ -101,13 +101,11 @@ TypedHotkey JudgeTypedHotkey(const std::string& typed, const TypedHotkeyRules& r
     // Failing both namings, a toolkit's spelling, as a desktop's shortcut
     // settings give it.
     if (!problems.empty()) {
-        if (const std::optional<HOTKEY> toolkit = ReadToolkitHotkey(text)) {
+        if (const std::optional<ToolkitHotkey> toolkit = ReadToolkitHotkey(text)) {
             judgement = HotkeyJudgement{};
-            judgement.hotkey = *toolkit;
+            judgement.hotkey = toolkit->hotkey;
             problems.clear();
-            result.notes.push_back(
-                {code::kToolkitForm, Quoted(text) + " read as a GTK accelerator or shortcut " +
-                                         "trigger: " + Quoted(FieldText(lib, *toolkit))});
+            result.notes.push_back(toolkit->note);
         }
     }
     const HOTKEY hotkey = judgement.hotkey;
