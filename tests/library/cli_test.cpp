@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,8 +225,18 @@ TEST_F(CommandTest, TextPrintsTheDesktopFormsAndHotkeysAreTakenInThem) {
     EXPECT_NE(json.out.find("\"form\":\"gtk\",\"in_form\":\"<Control><Alt>Left\""),
               std::string::npos)
         << json.out;
-    ExpectValidJson(json.out + Run({"text", "--json", "--form", "qt", "alt+undefined"}).out,
-                    m_work);
+    // Every form the command offers (as its completion lists them) is one the
+    // schema allows, for a key with a keysym and for one without.
+    std::string documents = json.out;
+    std::istringstream forms(Run({"__complete", "text", "--form", ""}).out);
+    std::string form;
+    std::getline(forms, form);  // how the shell completes
+    int nForms = 0;
+    for (; std::getline(forms, form); ++nForms)
+        for (const char* text : {"alt+f5", "alt+undefined"})
+            documents += Run({"text", "--json", "--form", form, text}).out;
+    EXPECT_EQ(nForms, 7);
+    ExpectValidJson(documents, m_work);
     ASSERT_EQ(Run({"panzoom", "set", "PanLeft", "<Control><Alt>Left"}).nExitCode, kExitDone);
     ASSERT_EQ(Run({"modeswitch", "add", "ALT+F8", "800x600,1024x768,3"}).nExitCode, kExitDone);
     ASSERT_EQ(Run({"modeswitch", "remove", "<Alt>F8"}).nExitCode, kExitDone);
@@ -1086,6 +1097,30 @@ TEST_F(CommandTest, ConcurrentConflictingChangesNeverBothStore) {
     }
     EXPECT_EQ(nBoth, 0) << "pairs that stored a conflict, of " << kPairs;
     EXPECT_EQ(nNeither, 0);
+}
+
+// A problem's code is written from problems.h and allowed by the schema's
+// list: a code missing there would fail only the output that carries it.
+TEST(CommandSchema, ListsEveryProblemCodeTheCommandWrites) {
+    const auto Codes = [](const std::string& text, const std::regex& pattern) {
+        std::vector<std::string> codes;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+             it != std::sregex_iterator(); ++it)
+            codes.push_back((*it)[1]);
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    const std::string header = ReadFile(VARNELOX_SOURCE_DIR "/tools/varnelox/problems.h");
+    const std::string schema =
+        ReadFile(VARNELOX_SOURCE_DIR "/tools/varnelox/schema/varnelox.schema.json");
+    const std::size_t problem = schema.find("\"problem\": {");
+    ASSERT_NE(problem, std::string::npos);
+    const std::size_t list = schema.find('[', schema.find("\"enum\"", problem));
+    const std::string listed = schema.substr(list, schema.find(']', list) - list);
+    const std::vector<std::string> written =
+        Codes(header, std::regex(R"re(constexpr char k\w+\[\] = "([a-z_]+)")re"));
+    EXPECT_GT(written.size(), 20u);
+    EXPECT_EQ(written, Codes(listed, std::regex(R"re("([a-z_]+)")re")));
 }
 
 TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
