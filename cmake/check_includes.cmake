@@ -24,7 +24,8 @@ set(VARNELOX_FOLDERS
   include/ tools/varnelox/)
 
 set(allowed_module/frame/
-  module/ dialog/ hotkey_sets/ hotkeys/ display_names/ platform/ varnelox.h export_table.inc)
+  module/ dialog/ hotkey_sets/ hotkeys/ display_names/ platform/ formats/ varnelox.h
+  export_table.inc)
 set(allowed_dialog/ dialog/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkey_sets/ hotkey_sets/ display_names/ hotkeys/ module/ platform/platform.h varnelox.h)
 set(allowed_hotkeys/ hotkeys/ display_names/ module/ platform/platform.h varnelox.h)

@@ -42,10 +42,14 @@ char* CapitaliseWords(char* lpszText) {
     return text::CapitaliseWords(lpszText);
 }
 
+char* FieldTextOfHotkey(const HOTKEY& hotkey, char* lpszBuffer) {
+    HotkeyToString(hotkey, HKNAMES_DISPLAY, lpszBuffer);
+    return CapitaliseWords(UnderscoresToSpaces(lpszBuffer));
+}
+
 void SendHotkeyToDlg(HWND hDlg, int16_t nItem, const HOTKEY& hotkey) {
     char szText[kFieldShowBufferSize];
-    HotkeyToString(hotkey, HKNAMES_DISPLAY, szText);
-    CapitaliseWords(UnderscoresToSpaces(szText));
+    FieldTextOfHotkey(hotkey, szText);
     // The host may call back into the library from here; the text is
     // complete in this call's own buffer by now.
     platform::Api().SetDlgItemText(hDlg, nItem, szText);

@@ -9,6 +9,10 @@
 
 namespace varnelox {
 
+// The text a field shows for the hotkey: its display text (refreshed), "_"
+// as a blank, words capitalised. lpszBuffer holds HOTKEYTEXT_BUFSIZE bytes.
+char* FieldTextOfHotkey(const HOTKEY& hotkey, char* lpszBuffer);
+
 void SendHotkeyToDlg(HWND hDlg, int16_t nItem, const HOTKEY& hotkey);
 int16_t ReadHotkeyFromDlg(HWND hDlg, int16_t nItem, HOTKEY& hotkey);
 void HkFieldKillFocus(HWND hDlg, int16_t nItem);

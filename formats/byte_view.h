@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace varnelox::langmodule {
 
@@ -61,6 +62,16 @@ std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar);
 
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string& out, std::uint32_t nCode);
+
+// The code point of the UTF-8 sequence at text[i] (i < text.size()),
+// advancing i; nullopt for a byte that starts no valid sequence.
+std::optional<std::uint32_t> NextUtf8(std::string_view text, std::size_t& i);
+
+// Windows-1252 text as UTF-8.
+std::string Windows1252AsUtf8(std::string_view text);
+// UTF-8 text in Windows-1252; nullopt when it is not UTF-8 or holds a
+// character that the code page lacks.
+std::optional<std::string> Utf8AsWindows1252(std::string_view text);
 
 }  // namespace varnelox::langmodule
 

@@ -56,35 +56,6 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr int kUtf8CodePage = 65001;
 constexpr int kWindows1252CodePage = 1252;
 
-// The code point of the UTF-8 sequence at text[i], advancing i; nullopt
-// for a byte that starts no valid sequence.
-std::optional<std::uint32_t> NextUtf8(std::string_view text, std::size_t& i) {
-    const auto byLead = static_cast<std::uint8_t>(text[i]);
-    std::uint32_t nCode = 0;
-    std::size_t nExtra = 0;
-    if (byLead < 0x80) {
-        nCode = byLead;
-    } else if ((byLead & 0xE0) == 0xC0 && byLead >= 0xC2) {
-        nCode = byLead & 0x1F, nExtra = 1;
-    } else if ((byLead & 0xF0) == 0xE0) {
-        nCode = byLead & 0x0F, nExtra = 2;
-    } else if ((byLead & 0xF8) == 0xF0 && byLead <= 0xF4) {
-        nCode = byLead & 0x07, nExtra = 3;
-    } else {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k <= nExtra; ++k) {
-        if (i + k >= text.size() || (static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
-            return std::nullopt;
-        nCode = (nCode << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-    }
-    constexpr std::uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (nCode < kShortest[nExtra] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
-        return std::nullopt;
-    i += 1 + nExtra;
-    return nCode;
-}
-
 // A script without a mark is taken as UTF-8 when it is UTF-8 and holds
 // more than ASCII; Windows-1252 text with accents is almost never valid UTF-8.
 bool LooksLikeUtf8(std::string_view text) {

@@ -57,6 +57,53 @@ void AppendUtf8(std::string& out, std::uint32_t nCode) {
     }
 }
 
+std::optional<std::uint32_t> NextUtf8(std::string_view text, std::size_t& i) {
+    const auto byLead = static_cast<std::uint8_t>(text[i]);
+    std::uint32_t nCode = 0;
+    std::size_t nExtra = 0;
+    if (byLead < 0x80) {
+        nCode = byLead;
+    } else if ((byLead & 0xE0) == 0xC0 && byLead >= 0xC2) {
+        nCode = byLead & 0x1F, nExtra = 1;
+    } else if ((byLead & 0xF0) == 0xE0) {
+        nCode = byLead & 0x0F, nExtra = 2;
+    } else if ((byLead & 0xF8) == 0xF0 && byLead <= 0xF4) {
+        nCode = byLead & 0x07, nExtra = 3;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k <= nExtra; ++k) {
+        if (i + k >= text.size() || (static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
+            return std::nullopt;
+        nCode = (nCode << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+    }
+    constexpr std::uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (nCode < kShortest[nExtra] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
+        return std::nullopt;
+    i += 1 + nExtra;
+    return nCode;
+}
+
+std::string Windows1252AsUtf8(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        AppendUtf8(out, *UnicodeFromWindows1252(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+std::optional<std::string> Utf8AsWindows1252(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<std::uint32_t> nCode = NextUtf8(text, i);
+        if (!nCode || *nCode > 0xFFFF) return std::nullopt;
+        const std::optional<std::uint8_t> byChar =
+            Windows1252FromUnicode(static_cast<std::uint16_t>(*nCode));
+        if (!byChar) return std::nullopt;
+        out += static_cast<char>(*byChar);
+    }
+    return out;
+}
+
 std::optional<std::uint16_t> UnicodeFromWindows1252(std::uint8_t byChar) {
     if (byChar < kFirstTableByte || byChar > kLastTableByte) return byChar;
     const std::uint16_t wChar = kRow80[byChar - kFirstTableByte];

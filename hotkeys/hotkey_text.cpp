@@ -53,6 +53,10 @@ int16_t LookupKeyName(char* lpszName, int16_t nDisplay) {
 
 char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer) {
     RefreshDisplayNames();
+    return WriteHotkeyText(hotkey, nDisplay, lpszBuffer);
+}
+
+char* WriteHotkeyText(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer) {
     constexpr std::size_t cbBuffer = kHotkeyTextBufferSize;
     lpszBuffer[0] = '\0';
     for (uint16_t wBit : kWrittenModifierOrder) {

@@ -31,8 +31,12 @@ uint16_t ModifierBitsFromToken(const char* lpszToken, int16_t nDisplay);
 int16_t LookupKeyName(char* lpszName, int16_t nDisplay);
 
 // Writes the hotkey's text into lpszBuffer (kHotkeyTextBufferSize bytes
-// suffice) and returns lpszBuffer.
+// suffice) and returns lpszBuffer. Refreshes the display names first.
 char* HotkeyToString(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer);
+
+// The same with the display names as they stand: the settings-file naming
+// needs no refresh, and a caller that has refreshed once needs no second.
+char* WriteHotkeyText(const HOTKEY& hotkey, int16_t nDisplay, char* lpszBuffer);
 
 // The hotkey that the text names. Tokens are cut and restored in place;
 // spaces within and after each token become "_". Refreshes the display names

@@ -312,6 +312,96 @@ VARNELOX_EXPORT int16_t VarneloxGetSettingsValue(const char* lpszFile, const cha
  *   EPERM      another user planted the lock file (or its turnstile)
  *   otherwise  the system's reason: ENOTDIR, EACCES, EROFS, ENOSPC, EIO ... */
 VARNELOX_EXPORT int VarneloxSettingsError(void);
+
+/* The desktop's terms: on Linux a hotkey is registered as an X keysym with a
+ * modifier mask (XGrabKey, xcb_grab_key), or in a toolkit's own spelling.
+ * None of these services blocks, and each may be called from any thread.
+ *
+ * Keysyms. Every key of the table has its unshifted keysym: left_arrow XK_Left,
+ * right_arrow XK_Right, down_arrow XK_Down, up_arrow XK_Up, end XK_End, home
+ * XK_Home, page_up XK_Prior (XK_Page_Up), page_down XK_Next (XK_Page_Down),
+ * F1 to F24 XK_F1 to XK_F24, the letters XK_a to XK_z, the digits XK_0 to XK_9,
+ * space XK_space, del XK_Delete, ins XK_Insert; except one: "undefined" (row
+ * 71), which is no key of a keyboard and has no keysym. CTRL is ControlMask
+ * (0x04), ALT Mod1Mask (0x08), SHIFT ShiftMask (0x01).
+ *
+ * VarneloxHotkeyToKeysym: 1, the keysym and the mask of the hotkey's CTRL,
+ * ALT and SHIFT, when the hotkey has a key that has a keysym; otherwise 0,
+ * with 0 in both. Register the hotkey for every combination of the lock
+ * modifiers too (CapsLock's LockMask and the masks that the modifier map
+ * gives NumLock and ScrollLock), or it will not fire while a lock is on.
+ *
+ * VarneloxKeysymToHotkey reads a key event: 1 and the hotkey when the keysym
+ * is one of the table's keys: its own keysym, a capital letter (XK_A),
+ * the keypad's keysyms of the arrows, Home, End, Prior, Next, Insert, Delete,
+ * Space and the digits (XK_KP_Left, XK_KP_5 ...), and the digit row's keysyms
+ * with Shift as the US layout has them (XK_exclam is 1, XK_parenright 0; on
+ * another layout pass the keysym of the key's first level). ShiftMask,
+ * ControlMask and Mod1Mask become SHIFT, CTRL and ALT. The lock modifiers are
+ * ignored: LockMask, and as NumLock's and ScrollLock's masks those that
+ * keymaps usually give them, Mod2Mask (NumLock) and Mod3Mask and Mod5Mask
+ * (ScrollLock; where a keymap puts AltGr on Mod5, AltGr is ignored too); a
+ * program that knows its modifier map may clear the real lock masks itself.
+ * Bits above the eight core modifiers (pointer buttons, a toolkit's own bits)
+ * are ignored. A mask with Mod4Mask (Super) is no hotkey of the suite's: 0.
+ * 0 and {HKKEY_NONE, 0} for a keysym that is none of the table's keys. */
+VARNELOX_EXPORT int VarneloxHotkeyToKeysym(const HOTKEY* lpHotkey, unsigned long* pKeysym,
+                                           unsigned* pModifierMask);
+VARNELOX_EXPORT int VarneloxKeysymToHotkey(unsigned long keysym, unsigned modifierMask,
+                                           HOTKEY* lpHotkey);
+
+/* Forms of a hotkey's text.
+ * VARNELOX_FORM_SETTINGS      the settings-file names: "CTRL+ALT+left_arrow"
+ * VARNELOX_FORM_DISPLAY_UTF8  the display names of the suite's current
+ *                             language, as a hotkey field shows them, in
+ *                             UTF-8: "Ctrl+Alt+Left", "Strg+Einfg"
+ * VARNELOX_FORM_GTK           an accelerator for gtk_accelerator_parse:
+ *                             "<Shift><Control><Alt>Left"; read back with
+ *                             GTK's other spellings too: <Primary>, <Ctrl>,
+ *                             <Ctl>, <Shft>, <Mod1>, any letter case
+ * VARNELOX_FORM_QT            QKeySequence portable text: "Ctrl+Alt+Shift+Left",
+ *                             "Alt+PgUp", "Ctrl+Del", "Alt+Ins", "Alt+Space"
+ * VARNELOX_FORM_TRIGGER       the freedesktop shortcut trigger that the
+ *                             desktop portal's global shortcuts take as a
+ *                             preferred trigger: CTRL, ALT, SHIFT, then the
+ *                             keysym name: "CTRL+ALT+Left", "ALT+Page_Up"
+ * GTK and trigger key names are the keysym names (Page_Up, Delete, a, 1,
+ * space; read back also as Prior, Next and capital letters), compared as X
+ * compares them; the Qt names and all modifier names compare without regard
+ * to case.
+ *
+ * VarneloxFormatHotkey writes the form into lpszBuffer (cbBuffer bytes;
+ * VARNELOX_FORM_BUFSIZE hold any) and returns its length. 0, with empty text
+ * (when cbBuffer > 0), for a hotkey that has no text in that form: no key, a
+ * key outside the table, "undefined" in the GTK, Qt and trigger forms (no
+ * keysym), Ctrl+Alt+Delete in display names (the suite never shows it), an
+ * unknown form, or a buffer too small for the text. Modifier bits other than
+ * the three are ignored.
+ *
+ * VarneloxParseHotkey reads lpszText (never writing into it): 1 and the
+ * hotkey for a text that names exactly one key, with any of the modifiers,
+ * in that form; else 0 and {HKKEY_NONE, 0}. In the settings and display
+ * forms every name must name a key or a modifier (abbreviations count, as the
+ * suite's fields read them); a name that names nothing, a second key or no
+ * key at all gives 0. Display text must be UTF-8 of characters that
+ * Windows-1252 holds.
+ *
+ * The settings and display forms go through the library's own text
+ * conversions and are serialised with the exports (the display form reads the
+ * language setting, as HOTKEYTOSTRING does; the settings form reads no file);
+ * the GTK, Qt and trigger forms and the keysym services use the fixed table
+ * alone and take no lock. */
+#define VARNELOX_FORM_SETTINGS 0
+#define VARNELOX_FORM_DISPLAY_UTF8 1
+#define VARNELOX_FORM_GTK 2
+#define VARNELOX_FORM_QT 3
+#define VARNELOX_FORM_TRIGGER 4
+/* Three bytes of UTF-8 for each of the 79 characters of a display text, and
+ * the zero. */
+#define VARNELOX_FORM_BUFSIZE 240
+VARNELOX_EXPORT int VarneloxFormatHotkey(const HOTKEY* lpHotkey, int form, char* lpszBuffer,
+                                         int cbBuffer);
+VARNELOX_EXPORT int VarneloxParseHotkey(const char* lpszText, int form, HOTKEY* lpHotkey);
 #endif
 
 #ifdef __cplusplus

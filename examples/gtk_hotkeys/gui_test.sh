@@ -2,14 +2,19 @@
 # Runs the hotkey dialog on the X display that xvfb-run provides, types into
 # its fields with real key events, moves the focus on, saves, and checks the
 # fields' texts, their problem labels and the settings file written; on the
-# mode-switch page a hotkey that a pan-and-zoom role has is marked and
-# refused, and the entry is saved once it is cleared. Then
-# another program replaces the settings file while a field is being edited:
-# the other fields follow it, the edited one keeps its text, and a note says
-# the set changed elsewhere. A third run starts on a stored value that is no
-# hotkey: its field's note names it, and Save asks before replacing it; a
-# field that leaving it would rewrite beyond letter case and blanks keeps its
-# text and is marked; the window keeps its width when notes appear.
+# mode-switch page (a hotkey and five number fields per entry) a hotkey that
+# a pan-and-zoom role has is marked and refused, and the entry is saved once
+# it is cleared. Then another program replaces the settings file while a
+# field is being edited: the other fields follow it, the edited one keeps its
+# text, and a note says the set changed elsewhere; closing with that change
+# asks first. A second run presses hotkeys in the fields (Ctrl+Alt+Right, and
+# Alt+D, which must not reach the Defaults button), gives up a field's typing
+# with Escape, shows the defaults and is asked twice on Cancel. A third run
+# starts on a stored value that is no hotkey: its field's note names it, and
+# Save asks before replacing it; a field that leaving it would rewrite beyond
+# letter case and blanks keeps its text and is marked; the window keeps its
+# width when notes appear. The dialog's own keys are pressed with the focus
+# on the page tabs, outside the fields, which would record them.
 #   gui_test.sh PROGRAM ARTIFACT_DIR
 set -euo pipefail
 program=$1
@@ -42,11 +47,29 @@ focus_window() {
     sleep 0.3
 }
 
-# Replaces the focused field's text, then moves the focus on with Tab.
+# Replaces the focused field's text, then moves the focus on with Tab. The
+# text is selected with the keyboard but without Ctrl, which a field would
+# record as a hotkey.
 type_field() {
-    xdotool key --clearmodifiers ctrl+a
+    xdotool key End shift+Home
     xdotool type --delay 15 "$1"
     xdotool key Tab
+    sleep 0.2
+}
+# The report of every field, as the dialog prints it on SIGUSR1.
+report() {
+    kill -USR1 "$pid"
+    sleep 0.2
+}
+# From the field at position $1 of its page (0 the first) to the page tabs,
+# where the dialog's own keys work.
+leave_field() {
+    for _ in $(seq 0 "$1"); do xdotool key shift+Tab; done
+    sleep 0.2
+}
+# From the page tabs into the field at position $1 of the page.
+enter_field() {
+    for _ in $(seq 0 "$1"); do xdotool key Tab; done
     sleep 0.2
 }
 
@@ -56,42 +79,41 @@ type_field "shift+f5"             # PanUp
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys.png" || echo "screenshot failed" >&2
 fi
+leave_field 3                     # from PanDown
 xdotool key ctrl+s                # refused: two fields are not acceptable
 sleep 0.2
-xdotool key ctrl+r
-sleep 0.2
-xdotool key shift+Tab shift+Tab   # back to PanRight
-sleep 0.2
+report
+enter_field 1                     # PanRight
 type_field "alt+ins"              # PanRight
 type_field "   "                  # PanUp: empty is no hotkey
+leave_field 3
 xdotool key ctrl+s
 sleep 0.3
-xdotool key ctrl+r
-sleep 0.2
+report
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/saved.ini" 2>/dev/null || true
 
 # The mode-switch page: an entry, and a second one with Pan left's hotkey.
+# Each entry's hotkey field comes before its five number fields.
 xdotool key alt+m
 sleep 0.3
 type_field "alt+f8"               # Entry 1
 for number in 800 600 1024 768 3; do type_field "$number"; done  # its five number fields
 type_field "ctrl+alt+page down"   # Entry 2: Pan left has it
 for number in 1 1 1 1 1; do type_field "$number"; done
+leave_field 12                    # from Entry 3
 xdotool key ctrl+s                # refused: the conflict is marked on both
 sleep 0.2
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_mode_switch.png" || echo "screenshot failed" >&2
 fi
-xdotool key ctrl+r
+report
+enter_field 6                     # Entry 2's hotkey
+xdotool key BackSpace Tab         # BackSpace clears a field that shows a hotkey
 sleep 0.2
-xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # back to Entry 2's hotkey
-sleep 0.2
-xdotool key --clearmodifiers ctrl+a BackSpace Tab
-sleep 0.2
+leave_field 7                     # from Entry 2's first number
 xdotool key ctrl+s
 sleep 0.3
-xdotool key ctrl+r
-sleep 0.2
+report
 cp "$windows_dir/SELDRIN.INI" "$artifacts/saved-modeswitch.ini" 2>/dev/null || true
 xdotool key alt+p                 # back to the first page, in Pan left
 sleep 0.3
@@ -99,7 +121,7 @@ xdotool key Tab Tab Tab           # to Pan down
 sleep 0.2
 
 # The focus is in PanDown: the user starts editing it...
-xdotool key --clearmodifiers ctrl+a
+xdotool key End shift+Home
 xdotool type --delay 15 "ctrl+f7"
 sleep 0.2
 # ...while another program replaces the file, as a save does.
@@ -110,23 +132,49 @@ sleep 0.5
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_changed_elsewhere.png" || echo "screenshot failed" >&2
 fi
-xdotool key ctrl+r
-sleep 0.2
-xdotool key Escape
+report
+leave_field 3
+xdotool key Escape                # PanDown is changed: the dialog asks first
+sleep 0.4
+xdotool key alt+d                 # Discard
 wait "$pid"
 pid=
 
-# A second run: Defaults fills the fields, Cancel leaves without saving.
+# A second run: keys pressed in the fields are recorded there, the dialog's
+# own keys do not fire from a field, Escape gives up one field's change;
+# Defaults fills the fields, and Cancel asks before it leaves without saving.
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/before-defaults.ini"
-start_dialog "$artifacts/defaults-report.txt"
-xdotool key alt+d                 # a button's mnemonic clicks after its press shows
-sleep 0.6
-xdotool key ctrl+r
+recorded=$artifacts/recorded-report.txt
+start_dialog "$recorded"
+xdotool key ctrl+alt+Right        # recorded in PanLeft
+xdotool key Tab
+xdotool key alt+d                 # recorded in PanRight: not the Defaults button's mnemonic
+xdotool key Tab
+xdotool type --delay 15 "alt+up"  # PanUp typed ...
+xdotool key Escape                # ... and given up: PanUp is as it was
 sleep 0.2
-xdotool key alt+c
+report
+if command -v import >/dev/null; then
+    import -window root "$artifacts/gtk_hotkeys_recorded.png" || echo "screenshot failed" >&2
+fi
+leave_field 2
+xdotool key alt+d                 # outside a field the mnemonic clicks Defaults
+sleep 0.6
+report
+xdotool key alt+c                 # Cancel asks; Return keeps editing
+sleep 0.4
+xdotool key Return
+sleep 0.3
+report
+xdotool key alt+c                 # asks again; Discard leaves
+sleep 0.4
+xdotool key alt+d
 wait "$pid"
 pid=
-cat "$artifacts/defaults-report.txt" >>"$report"
+# The reports of this run by their order: "recorded" the first, "kept" the third.
+awk -F '\t' 'BEGIN { n = 1; split("recorded defaults kept", tags, " ") }
+    /^now\t/ { tag = tags[n]; if ($2 == "note") n++; sub(/^now/, tag) } { print }' \
+    "$recorded" >>"$report"
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/after-defaults.ini"
 
 # A third run: PanRight holds a value that is no hotkey.
@@ -139,31 +187,29 @@ type_field "ctrl+alt+page"        # PanLeft: reads as Page Up, so it is marked, 
 xdotool key Tab                   # past PanRight
 type_field "ctrl+alt+pag"         # PanUp: the same hotkey, and marked: a long note
 width_with_notes=$(window_width '^Hotkeys$')
-xdotool key ctrl+r
-sleep 0.2
+report
 if command -v import >/dev/null; then
     import -window root "$artifacts/gtk_hotkeys_notes.png" || echo "screenshot failed" >&2
 fi
 xdotool key shift+Tab
 sleep 0.2
-xdotool key --clearmodifiers ctrl+a BackSpace Tab  # PanUp cleared
+xdotool key End shift+Home BackSpace Tab  # PanUp cleared
 sleep 0.2
+leave_field 3                     # from PanDown
 xdotool key ctrl+s                # asks: PanRight would lose ALT+bogus
 focus_window '^Replace stored values$'
 xdotool key Escape                # keep them
 sleep 0.3
 focus_window '^Hotkeys$'
-xdotool key ctrl+r
-sleep 0.2
+report
 cp "$windows_dir/BRIMOLAX.INI" "$artifacts/kept.ini"
 xdotool key ctrl+s
 focus_window '^Replace stored values$'
 xdotool key alt+r                 # replace
 sleep 0.5
 focus_window '^Hotkeys$'
-xdotool key ctrl+r
-sleep 0.2
-xdotool key Escape
+report
+xdotool key Escape                # saved: closes without asking
 wait "$pid"
 pid=
 cat "$artifacts/unread-report.txt" >>"$report"
@@ -186,11 +232,24 @@ expect_line "now${tab}save${tab}Not saved: correct the marked fields"
 expect_line "now${tab}PanRight${tab}Alt+Insert${tab}"
 expect_line "now${tab}PanUp${tab}${tab}"
 expect_line "now${tab}save${tab}Saved"
-# Defaults shown, nothing written, and Cancel closes.
-expect_line "now${tab}PanLeft${tab}Alt+Left${tab}"
-expect_line "now${tab}ZoomOut${tab}Alt+End${tab}"
-expect_line "now${tab}Entry4${tab}Alt+F12${tab}640x480,640x480,9${tab}"
-expect_line "now${tab}save${tab}Defaults shown: Save writes them"
+# Pressed keys recorded: Ctrl+Alt+Right and Alt+D in the fields that had the
+# focus, the field given up by Escape as it was, the others untouched.
+expect_line "recorded${tab}PanLeft${tab}Ctrl+Alt+Right${tab}"
+expect_line "recorded${tab}PanRight${tab}Alt+D${tab}"
+expect_line "recorded${tab}PanUp${tab}${tab}"
+expect_line "recorded${tab}PanDown${tab}Alt+F2${tab}"
+expect_line "recorded${tab}ZoomOut${tab}Ctrl+Shift+End${tab}"
+expect_line "recorded${tab}save${tab}"
+# Defaults shown, kept after the first question, nothing written, and the
+# second question's Discard closes.
+expect_line "kept${tab}PanLeft${tab}Alt+Left${tab}"
+expect_line "kept${tab}ZoomOut${tab}Alt+End${tab}"
+expect_line "kept${tab}Entry4${tab}Alt+F12${tab}640x480,640x480,9${tab}"
+expect_line "kept${tab}save${tab}Defaults shown: Save writes them"
+if [ "$(grep -c "^ask${tab}Discard the unsaved changes?\$" "$report")" -ne 3 ]; then
+    echo "the dialog did not ask before closing with changes, three times" >&2
+    fail=1
+fi
 if ! cmp -s "$artifacts/before-defaults.ini" "$artifacts/after-defaults.ini"; then
     echo "Cancel after Defaults changed BRIMOLAX.INI" >&2
     fail=1

@@ -18,6 +18,14 @@
  * The files, sections, roles, their labels, the defaults and the ranges of
  * the sizes are the library's own (hotkey_sets/set_rules.h, pure data in C).
  *
+ * A field also takes a hotkey by being pressed: while it has the focus, a
+ * key with Ctrl or Alt is recorded as its hotkey (the library reads the key
+ * event's keysym and modifiers), BackSpace clears a field that shows a
+ * hotkey, and Escape gives up the field's change since it got the focus;
+ * text can still be typed. The dialog's mnemonics and accelerators do not
+ * fire from keys pressed in a field. Closing or Cancel with unsaved changes
+ * asks first.
+ *
  * The library reaches the fields through the two dialog-item services this
  * program lends it: the dialog's window handle is the GtkWindow itself, and
  * an item id is the field's index: 0 to 5 the pan-and-zoom roles, 6 to 9 the
@@ -25,14 +33,17 @@
  * a field's normal form for the dialog to compare.
  *
  * Options:
- *   --report         print every field's text and problem on exit, and
- *                    whenever Ctrl+R is pressed
+ *   --report         print every field's text and problem on exit, on
+ *                    SIGUSR1, and whenever Ctrl+R is pressed outside a field;
+ *                    and a line when the dialog asks before closing
  *   --timeout SECS   quit on its own after SECS seconds
- * Escape or Ctrl+Q quits, Ctrl+S saves, Alt+P and Alt+M show the pages.
+ * Outside a field Escape or Ctrl+Q quits, Ctrl+S saves, Alt+P and Alt+M show
+ * the pages.
  */
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -83,9 +94,10 @@ typedef struct {
     HOTKEY shownHotkey[HOTKEY_FIELD_COUNT];
     /* A stored value that does not read as a hotkey (UTF-8), or NULL. */
     gchar* storedUnread[HOTKEY_FIELD_COUNT];
-    gchar* scratch;   /* the text of the field no one sees */
-    gboolean bReport; /* print the fields on exit */
-    gboolean bClosed; /* the window is going: no more field work */
+    gchar* focusText[HOTKEY_FIELD_COUNT]; /* each field's text when it got the focus */
+    gchar* scratch;                       /* the text of the field no one sees */
+    gboolean bReport;                     /* print the fields on exit */
+    gboolean bClosed;                     /* the window is going: no more field work */
 } HotkeyDialog;
 
 static const char* const kDialogKey = "varnelox-hotkey-dialog";
@@ -515,10 +527,11 @@ static void OnDefaultsClicked(GtkButton* button, gpointer data) {
     gtk_label_set_text(GTK_LABEL(dialog->saveResult), "Defaults shown: Save writes them");
 }
 
+static void CloseAsking(HotkeyDialog* dialog);
+
 static void OnCancelClicked(GtkButton* button, gpointer data) {
-    HotkeyDialog* dialog = data;
     (void)button;
-    gtk_widget_destroy(dialog->window);
+    CloseAsking(data);
 }
 
 /* ---- Following changes made elsewhere ---------------------------------- */
@@ -595,6 +608,128 @@ static gboolean OnSettingsChanged(gint fd, GIOCondition condition, gpointer data
     return G_SOURCE_CONTINUE;
 }
 
+/* ---- Recording a pressed hotkey --------------------------------------- */
+
+/* The hotkey field that has the focus, or -1. */
+static int16_t FocusedField(const HotkeyDialog* dialog) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->window));
+    for (int16_t i = 0; i < HOTKEY_FIELD_COUNT; ++i)
+        if (focus == dialog->entries[i]) return i;
+    return -1;
+}
+
+/* Whether the field shows a whole hotkey, as the library writes it. */
+static gboolean FieldShowsHotkey(HotkeyDialog* dialog, int16_t nItem) {
+    HOTKEY hotkey;
+    if (READHOTKEYFROMDLG(dialog->window, nItem, &hotkey) != HKFIELD_OK) return FALSE;
+    char szShown[VARNELOX_FORM_BUFSIZE];
+    if (VarneloxFormatHotkey(&hotkey, VARNELOX_FORM_DISPLAY_UTF8, szShown, sizeof szShown) == 0)
+        return FALSE;
+    return strcmp(szShown, gtk_entry_get_text(GTK_ENTRY(dialog->entries[nItem]))) == 0;
+}
+
+static void PutCursorAtEnd(GtkWidget* entry) {
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+}
+
+/* The keysym of the pressed key without Shift, Ctrl and Alt, in the layout in
+ * use (the other modifiers kept: NumLock turns the keypad into digits), so
+ * that Shift+3 is 3 whatever the layout puts above it. */
+static guint FirstLevelKeyval(const GdkEventKey* event) {
+    guint keyval = event->keyval;
+    const GdkModifierType locks =
+        event->state & ~(GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                        event->hardware_keycode, locks, event->group, &keyval, NULL,
+                                        NULL, NULL);
+    return keyval;
+}
+
+/* A key pressed in a hotkey field: a key with Ctrl or Alt becomes the
+ * field's hotkey, and no mnemonic or accelerator of the dialog sees it;
+ * BackSpace clears a field that shows a hotkey; Escape gives up the field's
+ * change. Other keys (text, Tab, the arrows) go on to the field. TRUE when
+ * the key was taken. */
+static gboolean RecordKeyInField(HotkeyDialog* dialog, const GdkEventKey* event) {
+    if (dialog->bClosed) return FALSE;
+    const int16_t nItem = FocusedField(dialog);
+    if (nItem < 0) return FALSE;
+    GtkWidget* entry = dialog->entries[nItem];
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (event->keyval == GDK_KEY_Escape && modifiers == 0) {
+        gtk_entry_set_text(GTK_ENTRY(entry),
+                           dialog->focusText[nItem] ? dialog->focusText[nItem] : "");
+        PutCursorAtEnd(entry);
+        return TRUE;
+    }
+    if (event->keyval == GDK_KEY_BackSpace && modifiers == 0 && FieldShowsHotkey(dialog, nItem)) {
+        gtk_entry_set_text(GTK_ENTRY(entry), "");
+        return TRUE;
+    }
+    if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0) return FALSE;
+    HOTKEY hotkey;
+    /* A modifier key pressed on its own, or a key outside the table, records
+     * nothing; it still goes to no mnemonic or accelerator. */
+    if (VarneloxKeysymToHotkey(FirstLevelKeyval(event), event->state, &hotkey)) {
+        SENDHOTKEYTODLG(dialog->window, nItem, &hotkey);
+        PutCursorAtEnd(entry);
+    }
+    return TRUE;
+}
+
+static gboolean OnFieldFocusIn(GtkWidget* entry, GdkEvent* event, gpointer data) {
+    HotkeyDialog* dialog = data;
+    (void)event;
+    const int16_t nItem = FieldIndex(entry);
+    g_free(dialog->focusText[nItem]);
+    dialog->focusText[nItem] = g_strdup(gtk_entry_get_text(GTK_ENTRY(entry)));
+    return FALSE;
+}
+
+static void EnableRecording(HotkeyDialog* dialog) {
+    for (int i = 0; i < HOTKEY_FIELD_COUNT; ++i)
+        g_signal_connect(dialog->entries[i], "focus-in-event", G_CALLBACK(OnFieldFocusIn), dialog);
+}
+
+/* ---- Closing ----------------------------------------------------------- */
+
+static gboolean HasUnsavedChanges(const HotkeyDialog* dialog) {
+    for (int16_t i = 0; i < HOTKEY_FIELD_COUNT; ++i)
+        if (FieldEdited(dialog, i)) return TRUE;
+    return FALSE;
+}
+
+static const char* const kDiscardQuestion = "Discard the unsaved changes?";
+
+/* Whether the dialog may close: without unsaved changes, or when the user
+ * says to discard them. */
+static gboolean MayClose(HotkeyDialog* dialog) {
+    if (!HasUnsavedChanges(dialog)) return TRUE;
+    if (dialog->bReport) {
+        printf("ask\t%s\n", kDiscardQuestion);
+        fflush(stdout);
+    }
+    GtkWidget* ask =
+        gtk_message_dialog_new(GTK_WINDOW(dialog->window), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                               GTK_BUTTONS_NONE, "%s", kDiscardQuestion);
+    gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Keep Editing", GTK_RESPONSE_CANCEL, "_Discard",
+                           GTK_RESPONSE_ACCEPT, NULL);
+    gtk_dialog_set_default_response(GTK_DIALOG(ask), GTK_RESPONSE_CANCEL);
+    const gint nResponse = gtk_dialog_run(GTK_DIALOG(ask));
+    gtk_widget_destroy(ask);
+    return nResponse == GTK_RESPONSE_ACCEPT;
+}
+
+static void CloseAsking(HotkeyDialog* dialog) {
+    if (!dialog->bClosed && MayClose(dialog)) gtk_widget_destroy(dialog->window);
+}
+
+/* The window's close button. */
+static gboolean OnDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer data) {
+    (void)window, (void)event;
+    return !MayClose(data);
+}
+
 /* ---- Report for tests -------------------------------------------------- */
 
 /* One line per field, each led by the tag: name, text, problem; a
@@ -616,10 +751,16 @@ static void PrintReport(const HotkeyDialog* dialog, const char* tag) {
     fflush(stdout);
 }
 
+static gboolean OnReportSignal(gpointer data) {
+    PrintReport(data, "now");
+    return G_SOURCE_CONTINUE;
+}
+
 static gboolean OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
     const gboolean bCtrl = (event->state & GDK_CONTROL_MASK) != 0;
+    if (RecordKeyInField(data, event)) return TRUE;
     if (event->keyval == GDK_KEY_Escape || (bCtrl && event->keyval == GDK_KEY_q)) {
-        gtk_widget_destroy(window);
+        CloseAsking(data);
         return TRUE;
     }
     if (bCtrl && event->keyval == GDK_KEY_s) {
@@ -798,6 +939,9 @@ int main(int argc, char** argv) {
     dialog.bReport = bReport;
     /* The report runs before the entries go. */
     g_signal_connect(dialog.window, "destroy", G_CALLBACK(OnDestroy), &dialog);
+    g_signal_connect(dialog.window, "delete-event", G_CALLBACK(OnDeleteEvent), &dialog);
+    EnableRecording(&dialog);
+    if (bReport) g_unix_signal_add(SIGUSR1, OnReportSignal, &dialog);
     VarneloxSetDialogItems(&kDialogItems);
     ShowStoredSets(&dialog);
     CheckFields(&dialog);

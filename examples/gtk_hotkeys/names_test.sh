@@ -59,7 +59,8 @@ source "$(dirname "$0")/start_dialog.sh"
 # The dialog's fields as it reports them on closing, each "ROLE<tab>TEXT".
 dialog_fields() {
     start_dialog "$work/report"
-    xdotool key Escape
+    # Escape in a field gives up its change; from the page tabs it closes.
+    xdotool key shift+Tab Escape
     wait "$pid"
     pid=
     sed -n 's/^exit\t\(Pan[A-Za-z]*\)\t\([^\t]*\)\t.*/\1\t\2/p' "$work/report"

@@ -12,7 +12,8 @@ set(expected
   DEFAULTHOTKEYSET READSELDRINHOTKEYSET WRITESELDRINHOTKEYSET
   VarneloxSetDialogItems VarneloxGetProcAddress VarneloxUpdateSettings
   VarneloxSettingsWatchFd VarneloxSettingsChanges VarneloxWriteLanguageSetting
-  VarneloxGetSettingsValue VarneloxSettingsError)
+  VarneloxGetSettingsValue VarneloxSettingsError
+  VarneloxHotkeyToKeysym VarneloxKeysymToHotkey VarneloxFormatHotkey VarneloxParseHotkey)
 
 foreach(var NM LIBRARY)
   if(NOT ${var})

@@ -90,13 +90,16 @@ else()
   message(STATUS "man not installed: the manual page is not rendered")
 endif()
 # The installed command answers the installed completions; bash drives them.
+# (A package build installs it without a run path: it finds the installed
+# library as the system's, here through LD_LIBRARY_PATH.)
 file(GLOB_RECURSE installed_command ${prefix}/bin/varnelox)
 get_filename_component(installed_bin "${installed_command}" DIRECTORY)
 set(completion_settings ${WORK_DIR}/completion-settings)
 file(MAKE_DIRECTORY ${completion_settings})
 function(complete line expected)
   run("completing '${line}'" ${CMAKE_COMMAND} -E env
-    "PATH=${installed_bin}:$ENV{PATH}" VARNELOX_WINDOWS_DIR=${completion_settings} bash -c
+    "PATH=${installed_bin}:$ENV{PATH}" LD_LIBRARY_PATH=${library_dir}
+    VARNELOX_WINDOWS_DIR=${completion_settings} bash -c
     # Lines, not ";": a ";" would split the CMake argument.
     "source '${installed_completion}'
 COMP_WORDS=(${line})
@@ -108,6 +111,8 @@ echo \"\${COMPREPLY[*]}\"")
     message(FATAL_ERROR "completing '${line}' gave '${got}', not '${expected}'")
   endif()
 endfunction()
+complete("varnelox lis" "listen")
+complete("varnelox text --form ''" "settings display field gtk qt trigger keysym")
 complete("varnelox pa" "panzoom")
 complete("varnelox panzoom ''" "set clear reset")
 complete("varnelox panzoom set Pan" "PanLeft PanRight PanUp PanDown")

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,49 @@ TEST_F(CommandTest, TextAndKeysShowBothNamings) {
     EXPECT_EQ(r.nExitCode, kExitDone) << r.err;
     EXPECT_NE(r.out.find("\"left_arrow\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("undefined"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandTest, TextPrintsTheDesktopFormsAndHotkeysAreTakenInThem) {
+    const struct {
+        const char* lpszForm;
+        const char* lpszText;
+        const char* lpszOut;
+    } cases[] = {
+        {"gtk", "ctrl+alt+left", "<Control><Alt>Left\n"},
+        {"qt", "alt+page_up", "Alt+PgUp\n"},
+        {"trigger", "<Primary><Shift>a", "CTRL+SHIFT+a\n"},
+        {"keysym", "CTRL+ALT+Next", "0xff56 0x0c\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"text", "--form", c.lpszForm, c.lpszText});
+        EXPECT_EQ(r.nExitCode, kExitDone) << c.lpszText << ": " << r.err;
+        EXPECT_EQ(r.out, c.lpszOut) << c.lpszText;
+    }
+    EXPECT_EQ(Run({"text", "--form", "gtk", "undefined"}).nExitCode, kExitFailed);
+    EXPECT_EQ(Run({"text", "--form", "win", "f1"}).nExitCode, kExitUsage);
+    // The form is named as the schema names it, whatever its letter case.
+    const Result json = Run({"text", "--json", "--form", "GTK", "ctrl+alt+left"});
+    EXPECT_NE(json.out.find("\"form\":\"gtk\",\"in_form\":\"<Control><Alt>Left\""),
+              std::string::npos)
+        << json.out;
+    // Every form the command offers (as its completion lists them) is one the
+    // schema allows, for a key with a keysym and for one without.
+    std::string documents = json.out;
+    std::istringstream forms(Run({"__complete", "text", "--form", ""}).out);
+    std::string form;
+    std::getline(forms, form);  // how the shell completes
+    int nForms = 0;
+    for (; std::getline(forms, form); ++nForms)
+        for (const char* text : {"alt+f5", "alt+undefined"})
+            documents += Run({"text", "--json", "--form", form, text}).out;
+    EXPECT_EQ(nForms, 7);
+    ExpectValidJson(documents, m_work);
+    ASSERT_EQ(Run({"panzoom", "set", "PanLeft", "<Control><Alt>Left"}).nExitCode, kExitDone);
+    ASSERT_EQ(Run({"modeswitch", "add", "ALT+F8", "800x600,1024x768,3"}).nExitCode, kExitDone);
+    ASSERT_EQ(Run({"modeswitch", "remove", "<Alt>F8"}).nExitCode, kExitDone);
+    EXPECT_NE(ReadFile(Settings("BRIMOLAX.INI")).find("PanLeft=CTRL+ALT+left_arrow"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Settings("SELDRIN.INI")).find("F8"), std::string::npos);
 }
 
 TEST_F(CommandTest, PanZoomSetOnAFreshMachineWritesTheOthersAsTheyRead) {
@@ -689,7 +733,7 @@ class LanguageCommandTest : public CommandTest {
     std::vector<std::string> GermanEnvironment(const StringMap& german,
                                                ModuleFormat format = ModuleFormat::kPe) {
         const std::filesystem::path built = BuiltLibraryPath();
-        // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.1.0.
+        // Every name the program may ask for: libvarnelox.so, .so.2, .so.2.2.0.
         std::string name = built.filename().string();
         while (true) {
             std::filesystem::copy_file(built, m_work.Path() / name);
@@ -914,7 +958,8 @@ TEST_F(CommandTest, LanguageBuildRefusesABadScript) {
 // ---- The verbs for scripts -------------------------------------------------
 
 TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
-    WriteFile(Settings("BRIMOLAX.INI"), "[Keys]\nPanLeft=cntrl+pa\nPanUp=ALT+bogus\n");
+    WriteFile(Settings("BRIMOLAX.INI"),
+              "[Keys]\nPanLeft=cntrl+pa\nPanUp=ALT+bogus\nPanDown=ALT+undefined\n");
     WriteFile(Settings("SELDRIN.INI"), "[AssignableKeys]\nALT+F9=640x480,800x600,2\n");
     struct Case {
         std::vector<std::string> args;
@@ -931,7 +976,11 @@ TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
         {{"get", "1", "--form", "field"}, kExitDone, "Alt+F9=640x480,800x600,2\n"},
         {{"get", "2"}, kExitFailed, ""},
         {{"get", "Sideways"}, kExitUsage, ""},
-        {{"get", "1", "--form", "gtk"}, kExitUsage, ""},
+        {{"get", "1", "--form", "gtk"}, kExitDone, "<Alt>F9=640x480,800x600,2\n"},
+        {{"get", "PanLeft", "--form", "KEYSYM"}, kExitDone, "0xff55 0x04\n"},
+        {{"get", "PanDown", "--form", "trigger"}, kExitFailed, ""},  // no keysym
+        {{"get", "PanDown", "--form", "settings"}, kExitDone, "ALT+undefined\n"},
+        {{"get", "1", "--form", "win"}, kExitUsage, ""},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -939,7 +988,10 @@ TEST_F(CommandTest, GetPrintsOneStoredValueAndExitsOneWhenNothingIsStored) {
         EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
     }
     EXPECT_NE(Run({"get", "PanUp"}).err.find("\"ALT+bogus\" names no key"), std::string::npos);
-    for (const char* name : {"PanLeft", "ZoomOut", "1", "4"}) {
+    EXPECT_NE(
+        Run({"get", "PanDown", "--form", "gtk"}).err.find("has no gtk form: its key has no X"),
+        std::string::npos);
+    for (const char* name : {"PanLeft", "PanDown", "ZoomOut", "1", "4"}) {
         const Result r = Run({"get", name, "--json"});
         ExpectValidJson(r.out, m_work);
     }
@@ -1077,6 +1129,30 @@ TEST_F(CommandTest, ConcurrentConflictingChangesNeverBothStore) {
     }
     EXPECT_EQ(nBoth, 0) << "pairs that stored a conflict, of " << kPairs;
     EXPECT_EQ(nNeither, 0);
+}
+
+// A problem's code is written from problems.h and allowed by the schema's
+// list: a code missing there would fail only the output that carries it.
+TEST(CommandSchema, ListsEveryProblemCodeTheCommandWrites) {
+    const auto Codes = [](const std::string& text, const std::regex& pattern) {
+        std::vector<std::string> codes;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+             it != std::sregex_iterator(); ++it)
+            codes.push_back((*it)[1]);
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    const std::string header = ReadFile(VARNELOX_SOURCE_DIR "/tools/varnelox/problems.h");
+    const std::string schema =
+        ReadFile(VARNELOX_SOURCE_DIR "/tools/varnelox/schema/varnelox.schema.json");
+    const std::size_t problem = schema.find("\"problem\": {");
+    ASSERT_NE(problem, std::string::npos);
+    const std::size_t list = schema.find('[', schema.find("\"enum\"", problem));
+    const std::string listed = schema.substr(list, schema.find(']', list) - list);
+    const std::vector<std::string> written =
+        Codes(header, std::regex(R"re(constexpr char k\w+\[\] = "([a-z_]+)")re"));
+    EXPECT_GT(written.size(), 20u);
+    EXPECT_EQ(written, Codes(listed, std::regex(R"re("([a-z_]+)")re")));
 }
 
 TEST_F(CommandTest, TextCheckRefusesExactlyWhereSetRefuses) {
@@ -1246,6 +1322,8 @@ TEST_F(CompletionTest, EachShellCompletesFromTheCommand) {
         {"varnelox modeswitch remove ", {"1", "Alt+F9"}},
         {"varnelox language set ", {"Deutsch"}},
         {"varnelox get --fo", {"--form"}},
+        {"varnelox lis", {"listen"}},
+        {"varnelox get PanLeft --form ", {"field", "gtk", "trigger", "keysym"}},
     };
     for (const char* shell : {"bash", "zsh", "fish"}) {
         for (const Case& c : cases) {

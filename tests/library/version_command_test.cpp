@@ -14,7 +14,7 @@ TEST(VersionCommandTest, PrintsTheLibrarysVersionBlock) {
     ASSERT_EQ(RunCommand(std::string("'") + VARNELOX_COMMAND_PATH + "' --version", &output), 0)
         << output;
     EXPECT_EQ(output,
-              "varnelox 2.1.0\n\n"
+              "varnelox 2.2.0\n\n"
               "varnelox.dll version information\n"
               "file version      2.1.0.0\n"
               "product version   2.1.0.0\n"

@@ -55,6 +55,10 @@ LibraryCopy::LibraryCopy(const std::filesystem::path& dir) : m_dir(dir) {
     VARNELOX_BIND(VarneloxGetProcAddress);
     VARNELOX_BIND(VarneloxSettingsWatchFd);
     VARNELOX_BIND(VarneloxSettingsChanges);
+    VARNELOX_BIND(VarneloxHotkeyToKeysym);
+    VARNELOX_BIND(VarneloxKeysymToHotkey);
+    VARNELOX_BIND(VarneloxFormatHotkey);
+    VARNELOX_BIND(VarneloxParseHotkey);
     VARNELOX_BIND(VarneloxWriteLanguageSetting);
     VARNELOX_BIND(VarneloxGetSettingsValue);
     VARNELOX_BIND(VarneloxSettingsError);

@@ -37,6 +37,10 @@ struct Exports {
     VARNELOXPROC (*VarneloxGetProcAddress)(const char*);
     int (*VarneloxSettingsWatchFd)(void);
     uint32_t (*VarneloxSettingsChanges)(void);
+    int (*VarneloxHotkeyToKeysym)(const HOTKEY*, unsigned long*, unsigned*);
+    int (*VarneloxKeysymToHotkey)(unsigned long, unsigned, HOTKEY*);
+    int (*VarneloxFormatHotkey)(const HOTKEY*, int, char*, int);
+    int (*VarneloxParseHotkey)(const char*, int, HOTKEY*);
     int16_t (*VarneloxWriteLanguageSetting)(const char*, const char*);
     int16_t (*VarneloxGetSettingsValue)(const char*, const char*, const char*, char*, int16_t);
     int (*VarneloxSettingsError)(void);

@@ -21,6 +21,7 @@ void AddTextCommand(CLI::App& app, int& nExitCode);
 void AddKeysCommand(CLI::App& app, int& nExitCode);
 void AddLanguageCommand(CLI::App& app, int& nExitCode);
 void AddWatchCommand(CLI::App& app, int& nExitCode);
+void AddListenCommand(CLI::App& app, int& nExitCode);
 // The hidden command of the shells' completion scripts.
 inline constexpr char kCompleteCommand[] = "__complete";
 // Prints what may come next after words (the last one being typed).

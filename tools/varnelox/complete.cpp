@@ -11,6 +11,7 @@
 #include "platform/posix/settings_directory.h"
 #include "tools/varnelox/commands.h"
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/library_access.h"
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/set_state.h"
@@ -125,8 +126,7 @@ Candidates ForValue(const std::string& name, const std::string& typed) {
     } else if (name == "--format") {
         for (const char* lpszFormat : {"ne", "pe"}) AddMatching(out, typed, lpszFormat);
     } else if (name == "--form") {
-        for (const char* lpszForm : {"settings", "display", "field"})
-            AddMatching(out, typed, lpszForm);
+        for (const std::string& form : HotkeyFormNames()) AddMatching(out, typed, form);
     } else if (name == "--settings-dir" || name == "--resource-dir") {
         out.kind = "dirs";
     } else if (name == "FILE" || name == "PATH" || name == "SCRIPT" || name == "--output") {

@@ -24,6 +24,7 @@
 #include "hotkey_sets/assignable_value.h"
 #include "tools/varnelox/commands.h"
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/json_documents.h"
 #include "tools/varnelox/library_access.h"
 #include "tools/varnelox/messages.h"
@@ -44,21 +45,6 @@ constexpr std::size_t kDocumentLimit = 16 * 1024 * 1024;
 
 // ---- get ------------------------------------------------------------------
 
-enum class Form { kSettings, kDisplay, kField };
-
-std::string InForm(HOTKEY hotkey, Form form) {
-    const Exports& lib = LinkedLibrary();
-    switch (form) {
-        case Form::kSettings:
-            return HotkeyText(lib, hotkey, HKNAMES_SETTINGS);
-        case Form::kDisplay:
-            return HotkeyText(lib, hotkey, HKNAMES_DISPLAY);
-        case Form::kField:
-            break;
-    }
-    return FieldText(lib, hotkey);
-}
-
 struct GetOptions {
     std::string name;
     std::string form = "settings";
@@ -66,10 +52,7 @@ struct GetOptions {
 };
 
 int RunGet(const GetOptions& options) {
-    // The forms the library gives; toolkit forms join them as host services allow.
-    const Form form = options.form == "display" ? Form::kDisplay
-                      : options.form == "field" ? Form::kField
-                                                : Form::kSettings;
+    const HotkeyForm form = HotkeyFormByName(options.form).value_or(HotkeyForm::kSettings);
     const auto role = RoleIndex(options.name);
     std::optional<std::size_t> entry;
     if (!role && options.name.size() == 1 && options.name[0] >= '1' &&
@@ -83,21 +66,24 @@ int RunGet(const GetOptions& options) {
     bool bStored = false;
     bool bReads = false;
     std::string text;
+    HOTKEY hotkey{HKKEY_NONE, 0};
     std::string storedText;
     if (role) {
         panZoom = ReadPanZoomState();
         bStored = panZoom->stored[*role].has_value();
-        const HOTKEY hotkey = panZoom->set.ahk[*role];
+        hotkey = panZoom->set.ahk[*role];
         bReads =
             hotkey.nKeyIndex != HKKEY_NONE || (bStored && Trimmed(*panZoom->stored[*role]).empty());
-        text = InForm(hotkey, form);
+        text = HotkeyFormText(hotkey, form);
         storedText = panZoom->stored[*role].value_or("");
     } else {
         modeSwitch = ReadModeSwitchState();
         bStored = modeSwitch->anLine[*entry] != 0;
         const SELDRINHOTKEY& read = modeSwitch->set.aEntries[*entry];
+        hotkey = read.hk;
         bReads = read.hk.nKeyIndex != HKKEY_NONE;
-        if (bReads) text = InForm(read.hk, form) + "=" + ModeSwitchValue(read);
+        const std::string inForm = HotkeyFormText(read.hk, form);
+        if (bReads && !inForm.empty()) text = inForm + "=" + ModeSwitchValue(read);
         storedText = modeSwitch->storedKey[*entry];
     }
     if (options.bJson) {
@@ -117,12 +103,19 @@ int RunGet(const GetOptions& options) {
             json.Null();
         json.EndObject();
         PrintUtf8(json.Text());
-    } else if (bStored) {
-        Print(text + "\n");
     }
+    // A hotkey without this form (a key without an X keysym, the system's
+    // Ctrl+Alt+Delete as a field) prints no empty line that would read as
+    // "stored, but no hotkey".
+    const bool bNoForm = hotkey.nKeyIndex != HKKEY_NONE && text.empty();
+    if (!options.bJson && bStored && !bNoForm) Print(text + "\n");
     if (!bStored) return kExitFailed;
     if (!bReads)
         Warn("the stored " + Quoted(storedText) + " names no key: the suite reads no hotkey");
+    else if (bNoForm)
+        return Fail("the stored " + Quoted(HotkeyText(LinkedLibrary(), hotkey, HKNAMES_SETTINGS)) +
+                    " has no " + options.form + " form" +
+                    (IsDesktopForm(form) ? ": its key has no X keysym" : ""));
     return kExitDone;
 }
 
@@ -584,11 +577,7 @@ void AddConfigurationCommands(CLI::App& app, int& nExitCode) {
     getCommand
         ->add_option("ROLE|ENTRY", get->name, "A role (" + RoleList() + ") or an entry, 1 to 4")
         ->required();
-    getCommand
-        ->add_option("--form", get->form,
-                     "settings: settings-file names (default); display: display names; field: "
-                     "as a hotkey field shows it")
-        ->check(CLI::IsMember({"settings", "display", "field"}));
+    AddFormOption(getCommand, get->form, "Print the hotkey in this form (default: settings)");
     AddJsonFlag(getCommand, get->bJson, "Print one JSON object (text as UTF-8)");
     getCommand->callback([get, &nExitCode] { nExitCode = RunGet(*get); });
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/library_access.h"
 
 namespace varnelox::cli {
@@ -14,21 +15,6 @@ void WriteOptionalNumber(JsonWriter& json, std::optional<long long> nValue) {
         json.Number(*nValue);
     else
         json.Null();
-}
-
-void WritePlace(JsonWriter& json, const Place& place) {
-    json.BeginObject();
-    json.Key("set").String(place.bModeSwitch ? "modeswitch" : "panzoom");
-    json.Key("role");
-    WriteOptionalString(json, place.bModeSwitch
-                                  ? std::nullopt
-                                  : std::optional<std::string>(PanZoomKeyNames[place.nIndex]));
-    json.Key("entry");
-    WriteOptionalNumber(
-        json, place.bModeSwitch ? std::optional<long long>(static_cast<long long>(place.nIndex + 1))
-                                : std::nullopt);
-    json.Key("text").String(place.Text());
-    json.EndObject();
 }
 
 void WriteUnreadLines(JsonWriter& json, const std::vector<LineLoss>& losses) {
@@ -56,15 +42,7 @@ void WriteModeSwitchEntryWith(JsonWriter& json, const SELDRINHOTKEY& entry, std:
     json.Key("hotkey");
     WriteHotkey(json, entry.hk);
     json.Key("sizes");
-    if (entry.hk.nKeyIndex == HKKEY_NONE) {
-        json.Null();
-    } else {
-        json.BeginObject();
-        json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
-        json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
-        json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
-        json.EndObject();
-    }
+    WriteSizes(json, entry);
     json.EndObject();
 }
 
@@ -88,27 +66,64 @@ void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& tex
 }
 
 void WriteHotkey(JsonWriter& json, HOTKEY hotkey) {
-    const Exports& lib = LinkedLibrary();
     json.BeginObject();
     json.Key("key_index").Number(hotkey.nKeyIndex);
     json.Key("modifiers").Number(hotkey.wModifiers);
-    json.Key("settings").String(HotkeyText(lib, hotkey, HKNAMES_SETTINGS));
-    json.Key("display").String(HotkeyText(lib, hotkey, HKNAMES_DISPLAY));
-    json.Key("field").String(FieldText(lib, hotkey));
-    // The toolkits' forms of a hotkey belong here as well, as more members.
+    for (const HotkeyFormName& form : kHotkeyForms) {
+        if (form.form == HotkeyForm::kKeysym) continue;
+        const std::string text = HotkeyFormText(hotkey, form.form);
+        json.Key(form.lpszName);
+        // The library's forms are always text (empty for no key); the
+        // desktop's are null where the hotkey has none.
+        if (text.empty() && IsDesktopForm(form.form))
+            json.Null();
+        else
+            json.String(text);
+    }
+    const std::optional<KeysymAndMask> keysym = KeysymOf(hotkey);
+    json.Key("keysym");
+    WriteOptionalNumber(json, keysym ? std::optional<long long>(keysym->keysym) : std::nullopt);
+    json.Key("keysym_mask");
+    WriteOptionalNumber(json, keysym ? std::optional<long long>(keysym->mask) : std::nullopt);
     json.EndObject();
+}
+
+void WriteProblem(JsonWriter& json, const Problem& problem) {
+    json.BeginObject().Key("code").String(problem.lpszCode);
+    json.Key("message").String(problem.message).EndObject();
 }
 
 void WriteProblems(JsonWriter& json, const std::vector<Problem>& problems) {
     json.BeginArray();
-    for (const Problem& problem : problems)
-        json.BeginObject()
-            .Key("code")
-            .String(problem.lpszCode)
-            .Key("message")
-            .String(problem.message)
-            .EndObject();
+    for (const Problem& problem : problems) WriteProblem(json, problem);
     json.EndArray();
+}
+
+void WritePlace(JsonWriter& json, const Place& place) {
+    json.BeginObject();
+    json.Key("set").String(place.bModeSwitch ? "modeswitch" : "panzoom");
+    json.Key("role");
+    WriteOptionalString(json, place.bModeSwitch
+                                  ? std::nullopt
+                                  : std::optional<std::string>(PanZoomKeyNames[place.nIndex]));
+    json.Key("entry");
+    WriteOptionalNumber(
+        json, place.bModeSwitch ? std::optional<long long>(static_cast<long long>(place.nIndex + 1))
+                                : std::nullopt);
+    json.Key("text").String(place.Text());
+    json.EndObject();
+}
+
+void WriteSizes(JsonWriter& json, const SELDRINHOTKEY& entry) {
+    if (entry.hk.nKeyIndex == HKKEY_NONE) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("width1").Number(entry.lWidth1).Key("height1").Number(entry.lHeight1);
+    json.Key("width2").Number(entry.lWidth2).Key("height2").Number(entry.lHeight2);
+    json.Key("mode").Number(entry.lMode).Key("value").String(ModeSwitchValue(entry));
+    json.EndObject();
 }
 
 void WritePanZoomEntry(JsonWriter& json, const PanZoomState& state, std::size_t nRole) {

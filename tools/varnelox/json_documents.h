@@ -34,12 +34,21 @@ void BeginDocument(JsonWriter& json, std::string_view kind);
 
 void WriteOptionalString(JsonWriter& json, const std::optional<std::string>& text);
 
-// A hotkey: {"key_index","modifiers","settings","display","field"}; the
-// text of the hotkey in each form the library gives.
+// A hotkey: {"key_index","modifiers","settings","display","field","gtk","qt",
+// "trigger","keysym","keysym_mask"}; the hotkey in each form of the
+// command's list (forms.h), the desktop's null where it has none.
 void WriteHotkey(JsonWriter& json, HOTKEY hotkey);
 
-// [{"code","message"}, ...].
+// {"code","message"}, and an array of them.
+void WriteProblem(JsonWriter& json, const Problem& problem);
 void WriteProblems(JsonWriter& json, const std::vector<Problem>& problems);
+
+// Where a hotkey is in the sets: {"set","role","entry","text"}, role or
+// entry null.
+void WritePlace(JsonWriter& json, const Place& place);
+// A mode-switch entry's numbers: {"width1","height1","width2","height2",
+// "mode","value"}; null for an entry without a key.
+void WriteSizes(JsonWriter& json, const SELDRINHOTKEY& entry);
 
 // A role of the pan-and-zoom set: {"role","label","stored","hotkey","default"}.
 void WritePanZoomEntry(JsonWriter& json, const PanZoomState& state, std::size_t nRole);

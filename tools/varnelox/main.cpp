@@ -191,6 +191,7 @@ int Run(int argc, char** argv) {
     varnelox::cli::AddLanguageCommand(app, nExitCode);
     varnelox::cli::AddWatchCommand(app, nExitCode);
     varnelox::cli::AddConfigurationCommands(app, nExitCode);
+    varnelox::cli::AddListenCommand(app, nExitCode);
 
     std::vector<std::string> helpPath;
     CLI::App* help = app.add_subcommand("help", "Show the help of the command, or of COMMAND");

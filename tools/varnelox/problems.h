@@ -33,6 +33,7 @@ inline constexpr char kNotInCodePage[] = "not_in_code_page";  // no Windows-1252
 // Notes on a hotkey text that is accepted.
 inline constexpr char kAbbreviation[] = "abbreviation";     // a name read in full
 inline constexpr char kSettingsNames[] = "settings_names";  // read in settings-file names
+inline constexpr char kToolkitForm[] = "toolkit_form";      // a GTK accelerator or trigger
 // A stored line that a write would drop or change.
 inline constexpr char kQuoted[] = "quoted";                  // its quotes go
 inline constexpr char kCut[] = "cut";                        // longer than a read takes
@@ -45,6 +46,13 @@ inline constexpr char kSizesUnread[] = "sizes_unread";       // sizes not read a
 inline constexpr char kSameHotkey[] = "same_hotkey";         // two entries, one hotkey
 // Both sets.
 inline constexpr char kConflict[] = "conflict";  // one hotkey in two places
+// A stored hotkey that listen cannot make fire.
+inline constexpr char kNoKeysym[] = "no_keysym";             // its key has no X keysym
+inline constexpr char kNoKeycode[] = "no_keycode";           // no key of the keymap gives it
+inline constexpr char kTakenByServer[] = "taken_by_server";  // the server switches terminals
+inline constexpr char kHeldElsewhere[] = "held_elsewhere";   // another client has grabbed it
+inline constexpr char kGrabRefused[] = "grab_refused";       // another refusal of the grab
+inline constexpr char kNotBound[] = "not_bound";             // the portal did not bind it
 }  // namespace code
 
 }  // namespace varnelox::cli

@@ -4,6 +4,7 @@
 
 #include "tools/varnelox/commands.h"
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/json_documents.h"
 #include "tools/varnelox/library_access.h"
 #include "tools/varnelox/messages.h"
@@ -20,6 +21,7 @@ struct TextOptions {
     bool bJson = false;
     bool bCheck = false;
     TypedHotkeyRules rules;
+    std::string form;  // --form: print only the hotkey in this form
 };
 
 int RunText(const TextOptions& options) {
@@ -28,10 +30,19 @@ int RunText(const TextOptions& options) {
     const auto converted = ArgumentText(options.text);
     if (!converted) return kExitFailed;
     const std::string& typed = *converted;
-    const HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
+    HotkeyJudgement judgement = JudgeHotkeyText(lib, typed, nDisplay);
+    std::vector<Problem> notes = judgement.Expansions();
+    // A text that names no key in the naming may be a toolkit's spelling.
+    if (judgement.hotkey.nKeyIndex == HKKEY_NONE)
+        if (const std::optional<ToolkitHotkey> toolkit = ReadToolkitHotkey(typed)) {
+            judgement = HotkeyJudgement{};
+            judgement.hotkey = toolkit->hotkey;
+            notes = {toolkit->note};
+        }
     const HOTKEY hotkey = judgement.hotkey;
     const std::vector<Problem> problems = judgement.Problems();
-    const std::vector<Problem> expansions = judgement.Expansions();
+    const std::optional<HotkeyForm> form = HotkeyFormByName(options.form);
+    const std::string inForm = form ? HotkeyFormText(hotkey, *form) : "";
     // What "panzoom set" and "modeswitch add" make of the same text.
     const TypedHotkey asTyped = JudgeTypedHotkey(options.text, options.rules);
     if (options.bJson) {
@@ -44,7 +55,7 @@ int RunText(const TextOptions& options) {
         json.Key("problems");
         WriteProblems(json, problems);
         json.Key("notes");
-        WriteProblems(json, expansions);
+        WriteProblems(json, notes);
         json.Key("accepted").Bool(asTyped.bAccepted);
         json.Key("accepted_hotkey");
         if (asTyped.bAccepted)
@@ -53,8 +64,15 @@ int RunText(const TextOptions& options) {
             json.Null();
         json.Key("refusals");
         WriteProblems(json, asTyped.problems);
+        json.Key("form");
+        WriteOptionalString(json, form ? std::optional<std::string>(options.form) : std::nullopt);
+        json.Key("in_form");
+        WriteOptionalString(json,
+                            inForm.empty() ? std::nullopt : std::optional<std::string>(inForm));
         json.EndObject();
         PrintUtf8(json.Text());
+    } else if (form) {
+        if (!inForm.empty()) Print(inForm + "\n");
     } else {
         Print(Format("key index:      %d\nmodifiers:      0x%04x\n", hotkey.nKeyIndex,
                      hotkey.wModifiers) +
@@ -63,7 +81,7 @@ int RunText(const TextOptions& options) {
               "\nfield shows:    " + FieldText(lib, hotkey) + "\n");
     }
     for (const Problem& problem : problems) Warn(Quoted(typed) + ": " + problem.message);
-    for (const Problem& expansion : expansions) Note(expansion.message);
+    for (const Problem& note : notes) Note(note.message);
     if (options.bCheck) {
         if (asTyped.bAccepted) return kExitDone;
         return Fail("set or add refuses it: " + asTyped.Refusal());
@@ -73,6 +91,9 @@ int RunText(const TextOptions& options) {
                     (options.bDisplay ? ""
                                       : " in settings-file names (give --display to read "
                                         "display names)"));
+    if (form && inForm.empty())
+        return Fail(Quoted(typed) + " has no " + options.form + " form" +
+                    (IsDesktopForm(*form) ? ": its key has no X keysym" : ""));
     return kExitDone;
 }
 
@@ -119,7 +140,10 @@ void AddTextCommand(CLI::App& app, int& nExitCode) {
     text->add_flag("--check", options->bCheck,
                    "Exit with 1 where \"panzoom set\" and \"modeswitch add\" would refuse TEXT");
     AddTypedHotkeyFlags(text, options->rules);
-    text->add_option("TEXT", options->text, "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"")
+    AddFormOption(text, options->form, "Print only the hotkey in this form");
+    text->add_option("TEXT", options->text,
+                     "Hotkey text, e.g. \"CTRL+ALT+left_arrow\"; also a GTK accelerator or a "
+                     "shortcut trigger")
         ->required();
     text->callback([options, &nExitCode] { nExitCode = RunText(*options); });
 }

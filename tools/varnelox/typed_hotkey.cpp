@@ -13,6 +13,7 @@
 
 #include "hotkeys/hotkey_tokens.h"
 #include "tools/varnelox/encoding.h"
+#include "tools/varnelox/forms.h"
 #include "tools/varnelox/library_access.h"
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/text_helpers.h"
@@ -95,6 +96,16 @@ TypedHotkey JudgeTypedHotkey(const std::string& typed, const TypedHotkeyRules& r
             result.notes.push_back(
                 {code::kSettingsNames, Quoted(text) + " read in settings-file names as " +
                                            Quoted(FieldText(lib, settings.hotkey))});
+        }
+    }
+    // Failing both namings, a toolkit's spelling, as a desktop's shortcut
+    // settings give it.
+    if (!problems.empty()) {
+        if (const std::optional<ToolkitHotkey> toolkit = ReadToolkitHotkey(text)) {
+            judgement = HotkeyJudgement{};
+            judgement.hotkey = toolkit->hotkey;
+            problems.clear();
+            result.notes.push_back(toolkit->note);
         }
     }
     const HOTKEY hotkey = judgement.hotkey;

@@ -1,8 +1,6 @@
 // varnelox watch: waits for the suite's hotkeys to change, through the
 // library's own change notices, and prints what the library reads then.
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +14,7 @@
 #include "tools/varnelox/messages.h"
 #include "tools/varnelox/set_state.h"
 #include "tools/varnelox/settings.h"
+#include "tools/varnelox/signals.h"
 #include "tools/varnelox/text_helpers.h"
 
 namespace varnelox::cli {
@@ -126,17 +125,6 @@ void PrintChanges(std::uint32_t dwChanged, bool bJson, LastLines& last) {
     }
     // A reader at the other end of a pipe sees each change as it comes.
     std::fflush(stdout);
-}
-
-// SIGINT and SIGTERM as a descriptor, so that the loop ends cleanly between
-// two changes. -1 when they cannot be taken.
-int TerminationSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0) return -1;
-    return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
 int RunWatch(bool bJson) {
