@@ -29,7 +29,7 @@ constexpr std::size_t kLongestParsedText = 1024;
 
 // Runs work; an exception gives fallback, so that none crosses the C boundary.
 template <typename Result, typename Work>
-Result Guarded(Result fallback, Work&& work) noexcept {
+Result NoThrow(Result fallback, Work&& work) noexcept {
     try {
         return work();
     } catch (...) {
@@ -113,7 +113,7 @@ int VarneloxFormatHotkey(const HOTKEY* lpHotkey, int form, char* lpszBuffer, int
     if (lpHotkey == nullptr || lpHotkey->nKeyIndex < 0 || lpHotkey->nKeyIndex >= KEYNAME_COUNT)
         return 0;
     const HOTKEY hotkey = *lpHotkey;
-    return Guarded(0, [&] {
+    return NoThrow(0, [&] {
         const std::string text =
             form == VARNELOX_FORM_SETTINGS || form == VARNELOX_FORM_DISPLAY_UTF8
                 ? LibraryText(hotkey, form)
@@ -127,7 +127,7 @@ int VarneloxFormatHotkey(const HOTKEY* lpHotkey, int form, char* lpszBuffer, int
 int VarneloxParseHotkey(const char* lpszText, int form, HOTKEY* lpHotkey) {
     HOTKEY hotkey = kNoHotkey;
     const bool bParsed = lpszText != nullptr &&
-                         Guarded(false, [&] { return ParseFormText(lpszText, form, hotkey); });
+                         NoThrow(false, [&] { return ParseFormText(lpszText, form, hotkey); });
     if (!bParsed) hotkey = kNoHotkey;
     if (lpHotkey != nullptr) *lpHotkey = hotkey;
     return bParsed ? 1 : 0;
