@@ -309,11 +309,17 @@ char g_szDialogItem[kTextBufferSize] = "Strg_a+links_a";
 HWND const kDialog = reinterpret_cast<HWND>(1);
 constexpr int16_t kDialogItem = 1;
 
+// A plain copy cut to the buffer: the host's part of the count stays small.
+void CopyCut(char* lpszBuffer, std::size_t cbBuffer, const char* lpszText) {
+    const std::size_t cbText = std::min(std::strlen(lpszText), cbBuffer - 1);
+    std::memcpy(lpszBuffer, lpszText, cbText);
+    lpszBuffer[cbText] = '\0';
+}
 void GetBenchItemText(HWND, int16_t, char* lpszBuffer, int16_t nSize) {
-    std::snprintf(lpszBuffer, static_cast<std::size_t>(nSize), "%s", g_szDialogItem);
+    CopyCut(lpszBuffer, static_cast<std::size_t>(nSize), g_szDialogItem);
 }
 void SetBenchItemText(HWND, int16_t, const char* lpszText) {
-    std::snprintf(g_szDialogItem, sizeof g_szDialogItem, "%s", lpszText);
+    CopyCut(g_szDialogItem, sizeof g_szDialogItem, lpszText);
 }
 
 // One export call in the steady state, with the settings files it reads.
@@ -333,9 +339,10 @@ std::vector<SteadyWork> SteadyWorks() {
     static SELDRINHOTKEYSET modeSwitch;
     const SettingsFile panZoomFile{kPanZoomFile, kPanZoomDefaults};
     const SettingsFile modeSwitchFile{kModeSwitchFile, kModeSwitchDefaults};
+    // The text is copied afresh each time: the conversion writes into it.
     const auto textCall = [](const char* lpszText, int16_t nDisplay) {
-        return [lpszText, nDisplay] {
-            std::snprintf(szText, sizeof szText, "%s", lpszText);
+        return [lpszText, nDisplay, cbText = std::strlen(lpszText) + 1] {
+            std::memcpy(szText, lpszText, cbText);
             hotkey = STRINGTOHOTKEY(szText, nDisplay);
             benchmark::DoNotOptimize(hotkey);
         };

@@ -168,16 +168,20 @@ class ProfileCache {
     // when it is missing or cannot be read; *pError gets why it could not be
     // read (0 when it was read or is missing).
     std::shared_ptr<const IniDocument> Document(const char* lpszFile, int* pError) {
-        const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
         std::lock_guard lock(m_mutex);
-        NameSlot* pSlot = SlotOf(lpszFile);
-        if (pSlot == nullptr) {
-            *pError = 0;
-            return nullptr;
-        }
-        if (pSlot->checkedInCall != call) Revalidate(*pSlot, call);
-        *pError = pSlot->pFile->nError;
-        return pSlot->pFile->document;
+        const FileEntry* pFile = CheckedFile(lpszFile);
+        *pError = pFile != nullptr ? pFile->nError : 0;
+        return pFile != nullptr ? pFile->document : nullptr;
+    }
+
+    // The revision of the document that Document would give (see
+    // GetProfileRevision), without taking a share of it.
+    std::uint64_t Revision(const char* lpszFile, int* pError) {
+        std::lock_guard lock(m_mutex);
+        const FileEntry* pFile = CheckedFile(lpszFile);
+        *pError = pFile != nullptr ? pFile->nError : 0;
+        return pFile != nullptr && pFile->document ? pFile->document->Revision()
+                                                   : profile::kNoDocumentRevision;
     }
 
     // The path that a settings file name stands for (see SettingsFilePathIn),
@@ -235,6 +239,16 @@ class ProfileCache {
     }
 
   private:
+    // The entry of the file the name stands for, checked in this export call;
+    // null when the name stands for no path.
+    const FileEntry* CheckedFile(const char* lpszFile) {
+        const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
+        NameSlot* pSlot = SlotOf(lpszFile);
+        if (pSlot == nullptr) return nullptr;
+        if (pSlot->checkedInCall != call) Revalidate(*pSlot, call);
+        return pSlot->pFile;
+    }
+
     // The settings directory, taken from the environment at the first use.
     const std::string& Directory() {
         if (!m_bDirectoryKnown) {
@@ -325,7 +339,7 @@ class ProfileCache {
     // than a regular file is in its place, which reads as missing).
     static FileCheck CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
         file.checkedInCall = call;
-        struct stat info {};
+        struct stat info;  // NOLINT: filled by the lookup, read only after it succeeded
         if (!CountedLookup(path, &info)) {
             file = FileEntry{false, {}, nullptr, nullptr, call, errno == ENOENT ? 0 : errno};
             return FileCheck::kMissing;
@@ -656,10 +670,10 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
 
 std::uint64_t GetProfileRevision(const char* lpszFile) {
     int nError = 0;
-    const std::shared_ptr<const IniDocument> document =
-        lpszFile != nullptr ? Cache().Document(lpszFile, &nError) : nullptr;
+    const std::uint64_t nRevision =
+        lpszFile != nullptr ? Cache().Revision(lpszFile, &nError) : profile::kNoDocumentRevision;
     t_nSettingsError = nError;
-    return document ? document->Revision() : profile::kNoDocumentRevision;
+    return nRevision;
 }
 
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
