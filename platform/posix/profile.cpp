@@ -184,11 +184,13 @@ class ProfileCache {
                                                    : profile::kNoDocumentRevision;
     }
 
-    // The path that a settings file name stands for (see SettingsFilePathIn),
-    // in the settings directory that reads use; empty when there is none.
-    std::string PathOf(const char* lpszFile) {
+    // The path that a settings file name stands for (see SettingsFilePathIn)
+    // for a write: in the settings directory as the environment gives it now,
+    // which reads then take too. Empty when there is none.
+    std::string WritePathOf(const char* lpszFile) {
         std::lock_guard lock(m_mutex);
-        return SettingsFilePathIn(Directory(), lpszFile);
+        RereadDirectory();
+        return SettingsFilePathIn(m_directory, lpszFile);
     }
 
     // Forgets the settings directory and every name's path: the next call
@@ -682,7 +684,7 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
     // All three null asks to flush the cache to disk: every write already is.
     if (lpszSection == nullptr)
         return (lpszKey == nullptr && lpszValue == nullptr) ? Succeeded() : Failed(EINVAL);
-    const std::string path = Cache().PathOf(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return Failed(ENOENT);
     const bool storable = CanStoreWrite(lpszSection, lpszKey, lpszValue);
     GatheredWrite write = GatheredWrite::Of(lpszSection, lpszKey, lpszValue);
@@ -693,7 +695,7 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
 
 int16_t BeginProfileUpdate(const char* lpszFile) {
     if (lpszFile == nullptr) return 0;
-    const std::string path = Cache().PathOf(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return 0;
     return Updates::Begin(path);
 }
@@ -701,11 +703,11 @@ int16_t BeginProfileUpdate(const char* lpszFile) {
 int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
     if (lpszFile == nullptr) return 0;
     bool bStoreRan = false;
-    const int16_t nStored =
-        Updates::End(Cache().PathOf(lpszFile), bStore, [&](const platform::ProfileUpdate& update) {
-            bStoreRan = true;
-            return StoreWrites(update.file, update.writes);
-        });
+    const int16_t nStored = Updates::End(Cache().WritePathOf(lpszFile), bStore,
+                                         [&](const platform::ProfileUpdate& update) {
+                                             bStoreRan = true;
+                                             return StoreWrites(update.file, update.writes);
+                                         });
     // Not stored because one of the gathered writes was refused.
     if (nStored == 0 && !bStoreRan && bStore != 0) Failed(EINVAL);
     return nStored;
@@ -713,7 +715,7 @@ int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
 
 bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body) {
     if (lpszFile == nullptr) return Failed(EINVAL);
-    const std::string path = Cache().PathOf(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return Failed(ENOENT);
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return Failed(errno);
