@@ -269,7 +269,12 @@ class ProfileCache {
             if (slot->path.empty()) RereadDirectory();
             return slot->path.empty() ? nullptr : slot.get();
         }
-        if (m_slots.size() >= kMostNameSlots) m_slots.clear();
+        if (m_slots.size() >= kMostNameSlots) {
+            // What the names found goes with them: memory stays bounded by
+            // the files of the names in use.
+            m_slots.clear();
+            m_files.clear();
+        }
         auto slot = std::make_unique<NameSlot>();
         slot->given = lpszFile;
         slot->path = SettingsFilePathIn(Directory(), lpszFile);
@@ -284,6 +289,9 @@ class ProfileCache {
         m_bDirectoryKnown = true;
         if (directory == m_directory) return;
         m_directory = std::move(directory);
+        // No slot refers to an entry any longer: the files of the old
+        // directory are let go.
+        m_files.clear();
         for (const std::unique_ptr<NameSlot>& slot : m_slots) {
             NameSlot& renewed = *slot;
             renewed.path = SettingsFilePathIn(m_directory, renewed.given.c_str());
