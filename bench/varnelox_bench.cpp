@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -121,24 +122,6 @@ void MeasureWrites(benchmark::State& state, Source source, const SettingsFiles& 
     for (auto _ : state) work();
 }
 
-void HotkeyToString(benchmark::State& state, Source source, int16_t nDisplay, HOTKEY hotkey) {
-    char szText[kTextBufferSize];
-    Measure(state, source, {SuiteFile()}, [&] {
-        benchmark::DoNotOptimize(HOTKEYTOSTRING(&hotkey, nDisplay, szText));
-        benchmark::ClobberMemory();
-    });
-}
-
-// The text is copied afresh each time: the conversion writes into it.
-void StringToHotkey(benchmark::State& state, Source source, int16_t nDisplay,
-                    const std::string& text) {
-    char szText[kTextBufferSize];
-    Measure(state, source, {SuiteFile()}, [&] {
-        std::memcpy(szText, text.c_str(), text.size() + 1);
-        benchmark::DoNotOptimize(STRINGTOHOTKEY(szText, nDisplay));
-    });
-}
-
 constexpr const char* kLookedUpName = "page down";
 
 void LookupKeyName(benchmark::State& state, Source source) {
@@ -200,14 +183,6 @@ void RefreshAfterChange(benchmark::State& state, Source source) {
     settings.ReportChecks(state);
 }
 
-void ReadHotkeySet(benchmark::State& state, Source source) {
-    HOTKEYSET set;
-    Measure(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
-        READHOTKEYSET(&set);
-        benchmark::DoNotOptimize(set);
-    });
-}
-
 // The default pan-and-zoom set and one that differs from it in every entry.
 void AlternatePanZoomSets(HOTKEYSET (&sets)[2]) {
     DEFAULTHOTKEYSET(&sets[0]);
@@ -231,14 +206,6 @@ void WriteHotkeySet(benchmark::State& state, Source source) {
     MeasureWrites(state, source, {SuiteFile(), {kPanZoomFile, kPanZoomDefaults}}, [&] {
         benchmark::DoNotOptimize(WRITEHOTKEYSET(&sets[next]));
         next = 1 - next;
-    });
-}
-
-void ReadModeSwitchSet(benchmark::State& state, Source source) {
-    SELDRINHOTKEYSET set;
-    Measure(state, source, {SuiteFile(), {kModeSwitchFile, kModeSwitchDefaults}}, [&] {
-        benchmark::DoNotOptimize(READSELDRINHOTKEYSET(&set));
-        benchmark::DoNotOptimize(set);
     });
 }
 
@@ -330,27 +297,161 @@ void RegisterPair(const std::string& work,
                                  [fn](benchmark::State& state) { fn(state, Source::kMemory); });
 }
 
+// The hotkeys and texts that the conversions are measured with.
+constexpr HOTKEY kSettingsHotkey{0, HKMOD_CTRL | HKMOD_ALT};
+constexpr HOTKEY kDisplayHotkey{7, HKMOD_ALT};
+constexpr const char* kSettingsText = "ctrl+alt+page down";
+// The same keys in the first language module's display names.
+constexpr const char* kDisplayText = "Strg_a+Alt_a+Bild ab_a";
+
+// A dialog item of the benchmark's own, lent to the library as the host's.
+char g_szDialogItem[kTextBufferSize] = "Strg_a+links_a";
+HWND const kDialog = reinterpret_cast<HWND>(1);
+constexpr int16_t kDialogItem = 1;
+
+// A plain copy cut to the buffer: the host's part of the count stays small.
+void CopyCut(char* lpszBuffer, std::size_t cbBuffer, const char* lpszText) {
+    const std::size_t cbText = std::min(std::strlen(lpszText), cbBuffer - 1);
+    std::memcpy(lpszBuffer, lpszText, cbText);
+    lpszBuffer[cbText] = '\0';
+}
+void GetBenchItemText(HWND, int16_t, char* lpszBuffer, int16_t nSize) {
+    CopyCut(lpszBuffer, static_cast<std::size_t>(nSize), g_szDialogItem);
+}
+void SetBenchItemText(HWND, int16_t, const char* lpszText) {
+    CopyCut(g_szDialogItem, sizeof g_szDialogItem, lpszText);
+}
+
+// One export call in the steady state, with the settings files it reads.
+struct SteadyWork {
+    std::string name;
+    SettingsFiles files;
+    std::function<void()> call;
+};
+
+// Every export that reads settings (and HOTKEYSEQUAL, the floor of an export
+// call), each as one call that the timing loop and the instruction count
+// repeat on settled files. The calls keep their buffers between runs.
+std::vector<SteadyWork> SteadyWorks() {
+    static char szText[kTextBufferSize];
+    static HOTKEY hotkey;
+    static HOTKEYSET panZoom;
+    static SELDRINHOTKEYSET modeSwitch;
+    const SettingsFile panZoomFile{kPanZoomFile, kPanZoomDefaults};
+    const SettingsFile modeSwitchFile{kModeSwitchFile, kModeSwitchDefaults};
+    // The text is copied afresh each time: the conversion writes into it.
+    const auto textCall = [](const char* lpszText, int16_t nDisplay) {
+        return [lpszText, nDisplay, cbText = std::strlen(lpszText) + 1] {
+            std::memcpy(szText, lpszText, cbText);
+            hotkey = STRINGTOHOTKEY(szText, nDisplay);
+            benchmark::DoNotOptimize(hotkey);
+        };
+    };
+    return {
+        {"HOTKEYSEQUAL",
+         {SuiteFile()},
+         [] {
+             static const HOTKEY first = kSettingsHotkey, second = kDisplayHotkey;
+             benchmark::DoNotOptimize(HOTKEYSEQUAL(&first, &second));
+         }},
+        {"HOTKEYTOSTRING/settings_names",
+         {SuiteFile()},
+         [] {
+             benchmark::DoNotOptimize(HOTKEYTOSTRING(&kSettingsHotkey, HKNAMES_SETTINGS, szText));
+             benchmark::ClobberMemory();
+         }},
+        {"HOTKEYTOSTRING/display_names",
+         {SuiteFile()},
+         [] {
+             benchmark::DoNotOptimize(HOTKEYTOSTRING(&kDisplayHotkey, HKNAMES_DISPLAY, szText));
+             benchmark::ClobberMemory();
+         }},
+        {"STRINGTOHOTKEY/settings_names", {SuiteFile()}, textCall(kSettingsText, HKNAMES_SETTINGS)},
+        {"STRINGTOHOTKEY/display_names", {SuiteFile()}, textCall(kDisplayText, HKNAMES_DISPLAY)},
+        {"READHOTKEYSET",
+         {SuiteFile(), panZoomFile},
+         [] {
+             READHOTKEYSET(&panZoom);
+             benchmark::DoNotOptimize(panZoom);
+         }},
+        {"READSELDRINHOTKEYSET",
+         {SuiteFile(), modeSwitchFile},
+         [] {
+             benchmark::DoNotOptimize(READSELDRINHOTKEYSET(&modeSwitch));
+             benchmark::DoNotOptimize(modeSwitch);
+         }},
+        {"DEFAULTHOTKEYSET",
+         {SuiteFile()},
+         [] {
+             DEFAULTHOTKEYSET(&panZoom);
+             benchmark::DoNotOptimize(panZoom);
+         }},
+        {"DEFAULTSELDRINHOTKEYSET",
+         {SuiteFile()},
+         [] {
+             DEFAULTSELDRINHOTKEYSET(&modeSwitch);
+             benchmark::DoNotOptimize(modeSwitch);
+         }},
+        {"SENDHOTKEYTODLG",
+         {SuiteFile()},
+         [] {
+             SENDHOTKEYTODLG(kDialog, kDialogItem, &kDisplayHotkey);
+             benchmark::ClobberMemory();
+         }},
+        {"READHOTKEYFROMDLG",
+         {SuiteFile()},
+         [] {
+             benchmark::DoNotOptimize(READHOTKEYFROMDLG(kDialog, kDialogItem, &hotkey));
+             benchmark::ClobberMemory();
+         }},
+        {"HKFIELDKILLFOCUS",
+         {SuiteFile()},
+         [] {
+             HKFIELDKILLFOCUS(kDialog, kDialogItem);
+             benchmark::ClobberMemory();
+         }},
+        {"VarneloxGetSettingsValue",
+         {panZoomFile},
+         [] {
+             benchmark::DoNotOptimize(
+                 VarneloxGetSettingsValue(kPanZoomFile, "Keys", "ZoomOut", szText, sizeof szText));
+             benchmark::ClobberMemory();
+         }},
+    };
+}
+
+void LendDialogItems() {
+    static const VARNELOXDIALOGITEMS items{&GetBenchItemText, &SetBenchItemText};
+    VarneloxSetDialogItems(&items);
+}
+
+// Makes count steady-state calls of the work after one call that takes the
+// files into the cache: what an instruction counter runs at two counts.
+int CountCalls(const std::string& name, long count) {
+    LendDialogItems();
+    for (const SteadyWork& work : SteadyWorks()) {
+        if (work.name != name) continue;
+        Settings settings(Source::kFile, work.files);
+        work.call();
+        for (long i = 0; i < count; ++i) work.call();
+        return 0;
+    }
+    std::fprintf(stderr, "varnelox_bench: no work %s; there are:\n", name.c_str());
+    for (const SteadyWork& work : SteadyWorks()) std::fprintf(stderr, "  %s\n", work.name.c_str());
+    return 2;
+}
+
 void RegisterAll() {
-    const HOTKEY settingsHotkey{0, HKMOD_CTRL | HKMOD_ALT};
-    const HOTKEY displayHotkey{7, HKMOD_ALT};
-    RegisterPair("HOTKEYTOSTRING/settings_names", [=](benchmark::State& state, Source source) {
-        HotkeyToString(state, source, HKNAMES_SETTINGS, settingsHotkey);
-    });
-    RegisterPair("HOTKEYTOSTRING/display_names", [=](benchmark::State& state, Source source) {
-        HotkeyToString(state, source, HKNAMES_DISPLAY, displayHotkey);
-    });
-    RegisterPair("STRINGTOHOTKEY/settings_names", [](benchmark::State& state, Source source) {
-        StringToHotkey(state, source, HKNAMES_SETTINGS, "CTRL+ALT+left_arrow");
-    });
-    RegisterPair("STRINGTOHOTKEY/display_names", [](benchmark::State& state, Source source) {
-        StringToHotkey(state, source, HKNAMES_DISPLAY, "Strg_a+Alt_a+links_a");
-    });
+    LendDialogItems();
+    for (SteadyWork& work : SteadyWorks()) {
+        RegisterPair(work.name, [work](benchmark::State& state, Source source) {
+            Measure(state, source, work.files, work.call);
+        });
+    }
     RegisterPair("LOOKUPKEYNAME", &LookupKeyName);
     benchmark::RegisterBenchmark(kReferenceLookup, &ReferenceLookupKeyName);
     benchmark::RegisterBenchmark(kStat, &StatSettingsFile);
     RegisterPair("refresh_after_change", &RefreshAfterChange);
-    RegisterPair("READHOTKEYSET", &ReadHotkeySet);
-    RegisterPair("READSELDRINHOTKEYSET", &ReadModeSwitchSet);
     RegisterPair("WRITEHOTKEYSET", &WriteHotkeySet);
     RegisterPair("WRITESELDRINHOTKEYSET", &WriteModeSwitchSet);
     RegisterPair(kWriteOneValue, &WriteOneValue);
@@ -464,7 +565,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace varnelox::bench
 
+// With --count WORK N, makes N steady-state calls of WORK and nothing else
+// (bench/instruction-counts runs it under callgrind).
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+        varnelox::bench::BenchSettings settings;
+        varnelox::bench::g_settings = &settings;
+        return varnelox::bench::CountCalls(argv[2], std::strtol(argv[3], nullptr, 10));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     varnelox::bench::BenchSettings settings;

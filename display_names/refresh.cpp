@@ -97,11 +97,6 @@ void LoadDisplayNames() {
     RebuildDisplayNameIndex();
 }
 
-uint64_t SuiteIniRevision(const char* lpszSuiteIni) {
-    const platform::Services& api = platform::Api();
-    return api.GetProfileRevision != nullptr ? api.GetProfileRevision(lpszSuiteIni) : 0;
-}
-
 }  // namespace
 
 void ReadResourceDir(char* lpszResourceDir) {
@@ -139,7 +134,7 @@ void RefreshDisplayNames() {
     // Settings that read as at the last refresh give the setting read then,
     // and the names loaded for it are current while it is still the one
     // recorded as loaded: the two reads are skipped.
-    const uint64_t nRevision = SuiteIniRevision(lpszSuiteIni);
+    const uint64_t nRevision = platform::ProfileRevisionOf(lpszSuiteIni);
     if (nRevision != 0 && nRevision == m.SuiteIniRevision && m.DisplayNamesLoaded != 0 &&
         std::strcmp(m.RefreshedResourceDir, m.LoadedResourceDir) == 0)
         return;

@@ -4,7 +4,9 @@
 #include "hotkey_sets/settings_update.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
+#include "module/module_data.h"
 #include "module/text.h"
+#include "platform/platform.h"
 
 namespace varnelox {
 
@@ -84,8 +86,24 @@ int16_t ReadAssignableKey(SECTIONENUMBLOCK* /*pBlock*/, char* lpszKey, char* lps
 }
 
 int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
+    const platform::Services& api = platform::Api();
+    ModuleData& m = g_ModuleData;
     // Entries that no line fills keep the caller's modifiers and values.
     for (SELDRINHOTKEY& entry : set.aEntries) entry.hk.nKeyIndex = HKKEY_NONE;
+
+    // A file that reads as at the last read fills the entries as it did then,
+    // after the refresh that a walk makes at its first key line.
+    const uint64_t nRevision = platform::ProfileRevisionOf(kModeSwitchFile);
+    if (nRevision != 0 && nRevision == m.ModeSwitchReadRevision &&
+        m.ModeSwitchReadServices == &api) {
+        for (int i = 0; i < m.ModeSwitchReadCount; ++i) set.aEntries[i] = m.ModeSwitchRead[i];
+        if (m.ModeSwitchReadCount != 0) {
+            RefreshDisplayNames();
+            // The file's outcome, not the language's, is the read's last.
+            platform::ProfileRevisionOf(kModeSwitchFile);
+        }
+        return 0;
+    }
 
     SECTIONENUMBLOCK* pBlock = AllocSectionEnumBlock(kModeSwitchFile, kModeSwitchSection);
     if (pBlock == nullptr) return 0;
@@ -97,6 +115,10 @@ int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
     } release{pBlock};
     ASSIGNABLEREADSTATE state{&set, 0, {}};
     EnumSectionKeys(pBlock, &ReadAssignableKey, &state);
+    m.ModeSwitchReadCount = state.AssignableFillIndex;
+    for (int i = 0; i < state.AssignableFillIndex; ++i) m.ModeSwitchRead[i] = set.aEntries[i];
+    m.ModeSwitchReadRevision = nRevision;
+    m.ModeSwitchReadServices = &api;
     return 0;
 }
 

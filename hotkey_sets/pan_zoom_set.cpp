@@ -4,6 +4,7 @@
 #include "hotkey_sets/settings_update.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_name_table.h"
+#include "module/module_data.h"
 #include "module/text.h"
 #include "platform/platform.h"
 
@@ -41,15 +42,28 @@ int16_t HotkeySetsEqual(const HOTKEYSET& first, const HOTKEYSET& second) {
 
 void ReadHotkeySet(HOTKEYSET& set) {
     const platform::Services& api = platform::Api();
+    ModuleData& m = g_ModuleData;
     // One refresh serves the six conversions: the settings file that holds
     // the language is checked once per call, so each would find the same.
     RefreshDisplayNames();
+    // The settings-file names do not depend on the language: a file that
+    // reads as at the last read gives the hotkeys parsed then.
+    const uint64_t nRevision = platform::ProfileRevisionOf(kPanZoomFile);
+    if (nRevision != 0 && nRevision == m.PanZoomReadRevision && m.PanZoomReadServices == &api) {
+        set = m.PanZoomRead;
+        return;
+    }
+    HOTKEYSET read;
     for (int i = 0; i < HOTKEYSET_COUNT; ++i) {
         char szValue[kPanZoomValueBufferSize];
         api.GetPrivateProfileString(kPanZoomSection, PanZoomKeyNames[i], "", szValue,
                                     kPanZoomValueBufferSize, kPanZoomFile);
-        set.ahk[i] = ParseHotkeyText(szValue, HKNAMES_SETTINGS);
+        read.ahk[i] = ParseHotkeyText(szValue, HKNAMES_SETTINGS);
     }
+    set = read;
+    m.PanZoomRead = read;
+    m.PanZoomReadRevision = nRevision;
+    m.PanZoomReadServices = &api;
 }
 
 int16_t WriteHotkeySet(const HOTKEYSET& set) {

@@ -4,6 +4,7 @@
 #define VARNELOX_HOTKEYS_HOTKEY_TEXT_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "hotkeys/hotkey_tokens.h"
 #include "varnelox.h"
@@ -22,6 +23,8 @@ constexpr int kSettingsHotkeyTextBufferSize = 27;
 // The name of a modifier bit in the chosen naming, copied into szNameResult;
 // empty text for any value but the three bits.
 const char* ModifierNameByBit(uint16_t wBit, int16_t nDisplay);
+// The same, with the length of the text copied.
+std::string_view ModifierNameTextByBit(uint16_t wBit, int16_t nDisplay);
 
 // The modifier bit that a token names or abbreviates, or 0.
 uint16_t ModifierBitsFromToken(const char* lpszToken, int16_t nDisplay);

@@ -42,17 +42,10 @@ std::array<ModifierName, 4> ModifierNames(bool bDisplay) {
     return names;
 }
 
-// The fifteen display-name buffers: the twelve keys' in row order, then the
-// modifiers'.
-std::array<const char*, 15> DisplayNameBuffers() {
-    std::array<const char*, 15> buffers{};
-    std::size_t n = 0;
-    for (const KEYNAMEENTRY& row : KeyNameTable)
-        if (row.lpszDisplayName != nullptr) buffers[n++] = row.lpszDisplayName;
-    buffers[n++] = g_ModuleData.szDisplayCtrl;
-    buffers[n++] = g_ModuleData.szDisplayAlt;
-    buffers[n++] = g_ModuleData.szDisplayShift;
-    return buffers;
+// The fifteen display-name buffers lie together in the module data, the
+// modifiers' first: one comparison of the block tells whether any changed.
+const char* DisplayNameBlock() {
+    return g_ModuleData.szDisplayAlt;
 }
 
 KeyNameIndex g_displayIndex;
@@ -187,20 +180,13 @@ void KeyNameIndex::Build(int16_t nDisplay) {
         if (modifier.lpszName == nullptr) break;
         AddName(nName++, modifier.lpszName, -1, modifier.wBit);
     }
-    if (m_bDisplay) {
-        const std::array<const char*, kDisplayNames> buffers = DisplayNameBuffers();
-        for (int i = 0; i < kDisplayNames; ++i)
-            std::memcpy(m_aszDisplayNames[i], buffers[i], KEYNAME_BUFSIZE);
-    }
+    if (m_bDisplay) std::memcpy(m_achDisplayNames, DisplayNameBlock(), kDisplayNameBlockSize);
     m_bBuilt = true;
 }
 
 bool KeyNameIndex::MatchesDisplayNames() const {
     if (!m_bBuilt || !m_bDisplay) return false;
-    const std::array<const char*, kDisplayNames> buffers = DisplayNameBuffers();
-    for (int i = 0; i < kDisplayNames; ++i)
-        if (std::memcmp(m_aszDisplayNames[i], buffers[i], KEYNAME_BUFSIZE) != 0) return false;
-    return true;
+    return std::memcmp(m_achDisplayNames, DisplayNameBlock(), kDisplayNameBlockSize) == 0;
 }
 
 int16_t KeyNameIndex::FirstWholeNameComparedBySystem(const char* lpszToken) const {

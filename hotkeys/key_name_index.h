@@ -27,9 +27,17 @@
 #include <cstdint>
 
 #include "hotkeys/hotkey_tokens.h"
+#include "module/module_data.h"
 #include "varnelox.h"
 
 namespace varnelox {
+
+// The bytes of the fifteen display-name buffers of the module data, which
+// lie together from szDisplayAlt to the end of aszKeyDisplayNames.
+constexpr std::size_t kDisplayNameBlockSize = offsetof(ModuleData, aszKeyDisplayNames) +
+                                              sizeof ModuleData::aszKeyDisplayNames -
+                                              offsetof(ModuleData, szDisplayAlt);
+static_assert(kDisplayNameBlockSize == (3 + kKeyDisplayNameCount) * KEYNAME_BUFSIZE);
 
 class KeyNameIndex {
   public:
@@ -106,8 +114,9 @@ class KeyNameIndex {
     char m_aszFolded[kNames][KEYNAME_BUFSIZE] = {};
     // Key names folded by the Windows-1252 pairs (rows in m_aWholeSlots only).
     char m_aszWholeFolded[KEYNAME_COUNT][KEYNAME_BUFSIZE] = {};
-    // The display-name buffers as they read at the build.
-    char m_aszDisplayNames[kDisplayNames][KEYNAME_BUFSIZE] = {};
+    // The display-name buffers as they read at the build (see
+    // kDisplayNameBlockSize).
+    char m_achDisplayNames[kDisplayNameBlockSize] = {};
     Slot m_aSlots[kSlots];
     WholeSlot m_aWholeSlots[kWholeSlots];
 };

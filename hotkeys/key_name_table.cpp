@@ -55,6 +55,10 @@ int16_t VirtualKeyToKeyNameIndex(uint16_t wVirtKey) {
 }
 
 const char* KeyNameByIndex(int16_t nKeyIndex, int16_t nDisplay) {
+    return KeyNameTextByIndex(nKeyIndex, nDisplay).data();
+}
+
+std::string_view KeyNameTextByIndex(int16_t nKeyIndex, int16_t nDisplay) {
     const char* lpszName = "";
     if (IsTableIndex(nKeyIndex)) {
         const KEYNAMEENTRY& row = KeyNameTable[nKeyIndex];
@@ -62,8 +66,7 @@ const char* KeyNameByIndex(int16_t nKeyIndex, int16_t nDisplay) {
                        ? row.lpszDisplayName
                        : row.lpszName;
     }
-    text::CopyText(g_ModuleData.szNameResult, sizeof g_ModuleData.szNameResult, lpszName);
-    return g_ModuleData.szNameResult;
+    return text::CopyTextOf(g_ModuleData.szNameResult, sizeof g_ModuleData.szNameResult, lpszName);
 }
 
 }  // namespace varnelox

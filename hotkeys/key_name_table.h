@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "varnelox.h"
 
@@ -33,6 +34,8 @@ int16_t VirtualKeyToKeyNameIndex(uint16_t wVirtKey);
 // The name of a row in the chosen naming, copied into szNameResult; empty
 // text outside the table. The text lasts until the next accessor call.
 const char* KeyNameByIndex(int16_t nKeyIndex, int16_t nDisplay);
+// The same, with the length of the text copied.
+std::string_view KeyNameTextByIndex(int16_t nKeyIndex, int16_t nDisplay);
 
 }  // namespace varnelox
 

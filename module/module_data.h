@@ -39,6 +39,18 @@ struct ModuleData {
     // settings would give the same setting and its names are loaded.
     uint64_t SuiteIniRevision;
     char RefreshedResourceDir[platform::kPathBufferSize];
+
+    // The last read of each hotkey set: the revision of its settings file
+    // that it read (0: none known), the service table it read through, and
+    // what it gave. A read of the same revision through the same table gives
+    // the same again.
+    uint64_t PanZoomReadRevision;
+    const platform::Services* PanZoomReadServices;
+    HOTKEYSET PanZoomRead;
+    uint64_t ModeSwitchReadRevision;
+    const platform::Services* ModeSwitchReadServices;
+    int16_t ModeSwitchReadCount;  // entries that lines filled, from the first
+    SELDRINHOTKEY ModeSwitchRead[SELDRINHOTKEYSET_COUNT];
 };
 
 // The one copy. Reached only by the subsystems' own code, under the module

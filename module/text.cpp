@@ -79,8 +79,13 @@ char* CapitaliseWords(char* lpszText) {
 }
 
 void CopyText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) {
-    if (cbBuffer == 0) return;
-    CopyCut(lpszBuffer, cbBuffer, {lpszSource, BoundedLength(lpszSource, cbBuffer - 1)});
+    CopyTextOf(lpszBuffer, cbBuffer, lpszSource);
+}
+
+std::string_view CopyTextOf(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) {
+    if (cbBuffer == 0) return {lpszBuffer, 0};
+    return {lpszBuffer,
+            CopyCut(lpszBuffer, cbBuffer, {lpszSource, BoundedLength(lpszSource, cbBuffer - 1)})};
 }
 
 std::size_t CopyCut(char* lpszBuffer, std::size_t cbBuffer, std::string_view source) {
@@ -98,9 +103,10 @@ void AppendText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource) 
 }
 
 std::size_t BoundedLength(const char* lpszText, std::size_t cbMax) {
-    std::size_t length = 0;
-    while (length < cbMax && lpszText[length] != '\0') ++length;
-    return length;
+    // memchr stops at the first zero it finds: no byte past it is read.
+    const void* pEnd = std::memchr(lpszText, '\0', cbMax);
+    return pEnd != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pEnd) - lpszText)
+                           : cbMax;
 }
 
 }  // namespace varnelox::text

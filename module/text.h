@@ -138,6 +138,9 @@ char* CapitaliseWords(char* lpszText);
 // Copies lpszSource into a buffer of cbBuffer bytes, cut to fit and always
 // zero-terminated (when cbBuffer is not 0).
 void CopyText(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource);
+// The same, giving the text copied (empty, pointing at the buffer, when
+// cbBuffer is 0).
+std::string_view CopyTextOf(char* lpszBuffer, std::size_t cbBuffer, const char* lpszSource);
 
 // Copies the bytes of source (zero bytes included) into a buffer of cbBuffer
 // bytes, cut to cbBuffer - 1 bytes and zero-terminated (when cbBuffer is not

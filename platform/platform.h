@@ -116,6 +116,10 @@ struct Services {
     // Called as each outermost export call begins: a settings file's cache
     // needs checking against the disk at most once per export call.
     void (*BeginExportCall)();
+    // Forgets where the settings files were found: the next call takes the
+    // Windows directory as it is then and finds each file anew (the module
+    // data's reset to its state at load calls it). May be null.
+    void (*ForgetSettingsPaths)();
 
     // The directory separator that paths formed by the library use.
     char cPathSeparator;
@@ -123,6 +127,13 @@ struct Services {
 
 // The table in use: the backend's own unless a test installed another.
 const Services& Api();
+
+// The revision of the settings file through the table in use
+// (Services::GetProfileRevision); 0 when it cannot tell.
+inline uint64_t ProfileRevisionOf(const char* lpszFile) {
+    const Services& api = Api();
+    return api.GetProfileRevision != nullptr ? api.GetProfileRevision(lpszFile) : 0;
+}
 
 // The backend's own table (platform/posix or platform/win32).
 const Services& NativeServices();

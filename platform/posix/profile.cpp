@@ -67,12 +67,11 @@ bool Succeeded() {
 // The path a settings file name stands for: a name without a directory lies in
 // the Windows directory. Either separator separates. Empty when the Windows
 // directory is unknown.
-std::string SettingsFilePath(const char* lpszFile) {
+std::string SettingsFilePathIn(const std::string& directory, const char* lpszFile) {
     std::string name(lpszFile);
     for (char& c : name)
         if (c == '\\') c = '/';
     if (name.find('/') != std::string::npos) return name;
-    const std::string directory = WindowsDirectoryPath();
     if (directory.empty() || name.empty()) return {};
     return directory == "/" ? directory + name : directory + "/" + name;
 }
@@ -136,9 +135,15 @@ struct FileEntry {
     int nError = 0;  // why the file could not be read; 0 for one read or missing
 };
 
-// A settings file name as a caller gives it, and the file it was found as.
-struct NameEntry {
-    std::string resolved;
+// A settings file name as callers give it ("BRIMOLAX.INI", or a path), the
+// path it stands for in the settings directory, and the file it was found
+// as. A call finds its name's slot by comparing the name with the few that
+// callers use, never by building and hashing the path.
+struct NameSlot {
+    std::string given;
+    std::string path;            // SettingsFilePathIn(the settings directory, given)
+    std::string resolved;        // path as found without regard to case; empty: not yet
+    FileEntry* pFile = nullptr;  // the entry of resolved
     bool missing = true;
     // For a missing file: its directory as it was when the name was resolved.
     // A file cannot appear in a directory without changing it.
@@ -146,19 +151,55 @@ struct NameEntry {
     std::uint64_t checkedInCall = 0;
 };
 
+// How a check found a file.
+enum class FileCheck {
+    kUnchanged,  // as the entry has it, which is still current
+    kPresent,    // there, and the entry now holds what it holds
+    kMissing,    // not there (or not a regular file)
+};
+
+// Names kept at most: the suite's three files under a few spellings. A
+// caller naming more files than this makes the slots start over.
+constexpr std::size_t kMostNameSlots = 32;
+
 class ProfileCache {
   public:
-    // The document of a settings file, or null when it is missing or cannot be
-    // read; *pError gets why it could not be read (0 when it was read or is
-    // missing).
-    std::shared_ptr<const IniDocument> Document(const std::string& path, int* pError) {
-        const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
+    // The document of a settings file named as a caller names it, or null
+    // when it is missing or cannot be read; *pError gets why it could not be
+    // read (0 when it was read or is missing).
+    std::shared_ptr<const IniDocument> Document(const char* lpszFile, int* pError) {
         std::lock_guard lock(m_mutex);
-        NameEntry& name = m_names[path];
-        if (name.checkedInCall != call) Revalidate(path, name, call);
-        const FileEntry& file = m_files[name.resolved];
-        *pError = file.nError;
-        return file.document;
+        const FileEntry* pFile = CheckedFile(lpszFile);
+        *pError = pFile != nullptr ? pFile->nError : 0;
+        return pFile != nullptr ? pFile->document : nullptr;
+    }
+
+    // The revision of the document that Document would give (see
+    // GetProfileRevision), without taking a share of it.
+    std::uint64_t Revision(const char* lpszFile, int* pError) {
+        std::lock_guard lock(m_mutex);
+        const FileEntry* pFile = CheckedFile(lpszFile);
+        *pError = pFile != nullptr ? pFile->nError : 0;
+        return pFile != nullptr && pFile->document ? pFile->document->Revision()
+                                                   : profile::kNoDocumentRevision;
+    }
+
+    // The path that a settings file name stands for (see SettingsFilePathIn)
+    // for a write: in the settings directory as the environment gives it now,
+    // which reads then take too. Empty when there is none.
+    std::string WritePathOf(const char* lpszFile) {
+        std::lock_guard lock(m_mutex);
+        RereadDirectory();
+        return SettingsFilePathIn(m_directory, lpszFile);
+    }
+
+    // Forgets the settings directory and every name's path: the next call
+    // takes the directory from the environment again and finds each file anew.
+    void ForgetPaths() {
+        std::lock_guard lock(m_mutex);
+        m_bDirectoryKnown = false;
+        m_slots.clear();
+        m_files.clear();
     }
 
     // Around the host's fork: held still before it, made anew in the child.
@@ -176,79 +217,162 @@ class ProfileCache {
         const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
         std::lock_guard lock(m_mutex);
         try {
-            m_files[resolved] =
+            FileEntry& file = m_files[resolved];
+            file =
                 FileEntry{true, TakenAt(identity), std::move(document), std::move(bytes), call, 0};
-            // A name that was missing may now find this file under another spelling.
-            for (auto& [ignored, name] : m_names)
-                if (name.missing) name.checkedInCall = 0;
-            m_names[path] = NameEntry{resolved, false, std::nullopt, call};
+            for (const std::unique_ptr<NameSlot>& slot : m_slots) {
+                if (slot->path == path) {
+                    slot->resolved = resolved;
+                    slot->pFile = &file;
+                    slot->missing = false;
+                    slot->directory.reset();
+                    slot->checkedInCall = call;
+                } else if (slot->missing) {
+                    // A name that was missing may now find this file under
+                    // another spelling.
+                    slot->checkedInCall = 0;
+                }
+            }
         } catch (...) {
             if (const auto file = m_files.find(resolved); file != m_files.end())
                 file->second = FileEntry{};
-            if (const auto name = m_names.find(path); name != m_names.end())
-                name->second.checkedInCall = 0;
+            for (const std::unique_ptr<NameSlot>& slot : m_slots) slot->checkedInCall = 0;
         }
     }
 
   private:
-    void Revalidate(const std::string& path, NameEntry& name, std::uint64_t call) {
-        name.checkedInCall = call;
-        if (!name.resolved.empty()) {
-            FileEntry& file = m_files[name.resolved];
-            if (!name.missing) {
+    // The entry of the file the name stands for, checked in this export call;
+    // null when the name stands for no path.
+    const FileEntry* CheckedFile(const char* lpszFile) {
+        const std::uint64_t call = g_exportCall.load(std::memory_order_acquire);
+        NameSlot* pSlot = SlotOf(lpszFile);
+        if (pSlot == nullptr) return nullptr;
+        if (pSlot->checkedInCall != call) Revalidate(*pSlot, call);
+        return pSlot->pFile;
+    }
+
+    // The settings directory, taken from the environment at the first use.
+    const std::string& Directory() {
+        if (!m_bDirectoryKnown) {
+            m_directory = WindowsDirectoryPath();
+            m_bDirectoryKnown = true;
+        }
+        return m_directory;
+    }
+
+    // The slot of the name, made at its first use; null for a name that
+    // stands for no path (no settings directory is known).
+    NameSlot* SlotOf(const char* lpszFile) {
+        for (const std::unique_ptr<NameSlot>& slot : m_slots) {
+            if (std::strcmp(slot->given.c_str(), lpszFile) != 0) continue;
+            // Without a settings directory, each call looks for one again.
+            if (slot->path.empty()) RereadDirectory();
+            return slot->path.empty() ? nullptr : slot.get();
+        }
+        if (m_slots.size() >= kMostNameSlots) {
+            // What the names found goes with them: memory stays bounded by
+            // the files of the names in use.
+            m_slots.clear();
+            m_files.clear();
+        }
+        auto slot = std::make_unique<NameSlot>();
+        slot->given = lpszFile;
+        slot->path = SettingsFilePathIn(Directory(), lpszFile);
+        m_slots.push_back(std::move(slot));
+        return m_slots.back()->path.empty() ? nullptr : m_slots.back().get();
+    }
+
+    // Takes the settings directory from the environment again; when it moved,
+    // every name stands for a path in the new one, each found anew.
+    void RereadDirectory() {
+        std::string directory = WindowsDirectoryPath();
+        m_bDirectoryKnown = true;
+        if (directory == m_directory) return;
+        m_directory = std::move(directory);
+        // No slot refers to an entry any longer: the files of the old
+        // directory are let go.
+        m_files.clear();
+        for (const std::unique_ptr<NameSlot>& slot : m_slots) {
+            NameSlot& renewed = *slot;
+            renewed.path = SettingsFilePathIn(m_directory, renewed.given.c_str());
+            renewed.resolved.clear();
+            renewed.pFile = nullptr;
+            renewed.missing = true;
+            renewed.directory.reset();
+            renewed.checkedInCall = 0;
+        }
+    }
+
+    void Revalidate(NameSlot& slot, std::uint64_t call) {
+        slot.checkedInCall = call;
+        if (slot.pFile != nullptr) {
+            FileEntry& file = *slot.pFile;
+            if (!slot.missing) {
                 if (file.checkedInCall == call && file.exists) return;
-                if (CheckFile(name.resolved, file, call)) return;
-            } else if (DirectoryUnchanged(name)) {
+                if (CheckFile(slot.resolved, file, call) != FileCheck::kMissing) return;
+            } else if (DirectoryUnchanged(slot)) {
                 return;
             }
         }
-        // First use, or the file is gone or may have appeared: find it again.
+        // First use, or the file is gone or may have appeared: find it again,
+        // in the settings directory as the environment now gives it.
+        if (slot.pFile != nullptr) {
+            RereadDirectory();
+            if (slot.path.empty()) {
+                slot.pFile = &m_noFile;
+                slot.checkedInCall = call;
+                return;
+            }
+        }
+        slot.checkedInCall = call;
         struct stat directoryInfo {};
         int systemCalls = 0;
-        const std::string resolved = ResolvePathIgnoringCase(path, &systemCalls);
+        std::string resolved = ResolvePathIgnoringCase(slot.path, &systemCalls);
         g_fileChecks.fetch_add(static_cast<std::uint64_t>(systemCalls), std::memory_order_relaxed);
-        name.directory.reset();
+        slot.directory.reset();
         if (CountedStat(ParentOf(resolved), &directoryInfo))
-            name.directory = TakenAt(IdentityOf(directoryInfo));
-        name.resolved = resolved;
-        name.missing = !CheckFile(resolved, m_files[resolved], call);
+            slot.directory = TakenAt(IdentityOf(directoryInfo));
+        FileEntry& file = m_files[resolved];
+        slot.resolved = std::move(resolved);
+        slot.pFile = &file;
+        slot.missing = CheckFile(slot.resolved, file, call) == FileCheck::kMissing;
     }
 
-    bool DirectoryUnchanged(const NameEntry& name) {
-        if (!name.directory) return false;
+    bool DirectoryUnchanged(const NameSlot& slot) {
+        if (!slot.directory) return false;
         struct stat info {};
-        if (!CountedStat(ParentOf(name.resolved), &info)) return false;
-        return StillCurrent(*name.directory, IdentityOf(info));
+        if (!CountedStat(ParentOf(slot.resolved), &info)) return false;
+        return StillCurrent(*slot.directory, IdentityOf(info));
     }
 
-    // Brings the entry up to date with the file; false when the file is missing
-    // (also when something other than a regular file is in its place).
-    static bool CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
+    // Brings the entry up to date with the file (also when something other
+    // than a regular file is in its place, which reads as missing).
+    static FileCheck CheckFile(const std::string& path, FileEntry& file, std::uint64_t call) {
         file.checkedInCall = call;
-        struct stat info {};
+        struct stat info;  // NOLINT: filled by the lookup, read only after it succeeded
         if (!CountedLookup(path, &info)) {
             file = FileEntry{false, {}, nullptr, nullptr, call, errno == ENOENT ? 0 : errno};
-            return false;
+            return FileCheck::kMissing;
         }
         if (!S_ISREG(info.st_mode)) {
             file = FileEntry{false, {}, nullptr, nullptr, call, EINVAL};
-            return false;
+            return FileCheck::kMissing;
         }
         const Identity identity = IdentityOf(info);
-        if (file.exists && StillCurrent(file.identity, identity)) return true;
+        if (file.exists && StillCurrent(file.identity, identity)) return FileCheck::kUnchanged;
         file.exists = true;
         // A file over the limit is unreadable; its identity is kept, so that it
         // is not looked at again until it changes.
         if (!IsReadableSettingsFile(info)) {
             file = FileEntry{true, TakenAt(identity), nullptr, nullptr, call, EFBIG};
-            return true;
+            return FileCheck::kPresent;
         }
         FileContents contents;
         const ReadOutcome outcome = ReadWholeFile(path, &contents, true);
         const int nError = errno;
         if (outcome == ReadOutcome::kMissing) {
             file = FileEntry{false, {}, nullptr, nullptr, call, nError == ENOENT ? 0 : nError};
-            return false;
+            return FileCheck::kMissing;
         }
         if (outcome == ReadOutcome::kRead) {
             file.identity = TakenAt(IdentityOf(contents.info));
@@ -269,12 +393,17 @@ class ProfileCache {
             file.bytes = nullptr;
             file.nError = nError;
         }
-        return true;
+        return FileCheck::kPresent;
     }
 
     std::mutex m_mutex;
-    std::unordered_map<std::string, NameEntry> m_names;
+    bool m_bDirectoryKnown = false;
+    std::string m_directory;
+    std::vector<std::unique_ptr<NameSlot>> m_slots;
+    // By resolved path; an entry's address stays while the map grows.
     std::unordered_map<std::string, FileEntry> m_files;
+    // What a name reads as when no settings directory is known.
+    FileEntry m_noFile;
 };
 
 ProfileCache& Cache() {
@@ -541,22 +670,20 @@ int16_t GetPrivateProfileString(const char* lpszSection, const char* lpszKey,
                                 const char* lpszDefault, char* lpszBuffer, int16_t nSize,
                                 const char* lpszFile) {
     if (lpszBuffer == nullptr || nSize <= 0) return 0;
-    const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
     int nError = 0;
     const std::shared_ptr<const IniDocument> document =
-        path.empty() ? nullptr : Cache().Document(path, &nError);
+        lpszFile != nullptr ? Cache().Document(lpszFile, &nError) : nullptr;
     t_nSettingsError = nError;
     return profile::ReadFromDocument(document.get(), lpszSection, lpszKey, lpszDefault, lpszBuffer,
                                      nSize);
 }
 
 std::uint64_t GetProfileRevision(const char* lpszFile) {
-    const std::string path = lpszFile != nullptr ? SettingsFilePath(lpszFile) : std::string();
     int nError = 0;
-    const std::shared_ptr<const IniDocument> document =
-        path.empty() ? nullptr : Cache().Document(path, &nError);
+    const std::uint64_t nRevision =
+        lpszFile != nullptr ? Cache().Revision(lpszFile, &nError) : profile::kNoDocumentRevision;
     t_nSettingsError = nError;
-    return document ? document->Revision() : profile::kNoDocumentRevision;
+    return nRevision;
 }
 
 int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
@@ -565,7 +692,7 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
     // All three null asks to flush the cache to disk: every write already is.
     if (lpszSection == nullptr)
         return (lpszKey == nullptr && lpszValue == nullptr) ? Succeeded() : Failed(EINVAL);
-    const std::string path = SettingsFilePath(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return Failed(ENOENT);
     const bool storable = CanStoreWrite(lpszSection, lpszKey, lpszValue);
     GatheredWrite write = GatheredWrite::Of(lpszSection, lpszKey, lpszValue);
@@ -576,7 +703,7 @@ int16_t WritePrivateProfileString(const char* lpszSection, const char* lpszKey,
 
 int16_t BeginProfileUpdate(const char* lpszFile) {
     if (lpszFile == nullptr) return 0;
-    const std::string path = SettingsFilePath(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return 0;
     return Updates::Begin(path);
 }
@@ -584,7 +711,7 @@ int16_t BeginProfileUpdate(const char* lpszFile) {
 int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
     if (lpszFile == nullptr) return 0;
     bool bStoreRan = false;
-    const int16_t nStored = Updates::End(SettingsFilePath(lpszFile), bStore,
+    const int16_t nStored = Updates::End(Cache().WritePathOf(lpszFile), bStore,
                                          [&](const platform::ProfileUpdate& update) {
                                              bStoreRan = true;
                                              return StoreWrites(update.file, update.writes);
@@ -596,7 +723,7 @@ int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore) {
 
 bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body) {
     if (lpszFile == nullptr) return Failed(EINVAL);
-    const std::string path = SettingsFilePath(lpszFile);
+    const std::string path = Cache().WritePathOf(lpszFile);
     if (path.empty()) return Failed(ENOENT);
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return Failed(errno);
@@ -627,6 +754,10 @@ uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize) {
     const std::string directory = WindowsDirectoryPath();
     return static_cast<uint16_t>(profile::CopyCut(
         directory, lpszBuffer, static_cast<int16_t>(std::min<uint16_t>(nSize, INT16_MAX))));
+}
+
+void ForgetSettingsPaths() {
+    Cache().ForgetPaths();
 }
 
 void BeginExportCall() {

@@ -29,6 +29,14 @@ int16_t EndProfileUpdate(const char* lpszFile, int16_t bStore);
 bool RunHoldingWriteLock(const char* lpszFile, const std::function<void()>& body);
 // $VARNELOX_WINDOWS_DIR, else $XDG_CONFIG_HOME/gorvane, else ~/.config/gorvane.
 uint16_t GetWindowsDirectory(char* lpszBuffer, uint16_t nSize);
+// The settings files named without a directory lie in that directory. Reads
+// take it from the environment at their first call and keep it; they take it
+// again when a check finds a settings file gone, or a missing one possibly
+// there, and after each write, which always takes it afresh.
+// ForgetSettingsPaths makes the next call take it afresh and find every file
+// anew (for a program that points the library at another directory, as
+// tests do).
+void ForgetSettingsPaths();
 // Starts a new export call: each file's cache is checked against the disk at
 // most once per call, and the call's lock waits together last at most the
 // lock wait bound.

@@ -162,6 +162,7 @@ const platform::Services kServices = {
     .lstrcmpi = &lstrcmpi,
     .bCompareFoldsWindows1252 = true,
     .BeginExportCall = &posix::BeginExportCall,
+    .ForgetSettingsPaths = &posix::ForgetSettingsPaths,
     .cPathSeparator = '/',
 };
 

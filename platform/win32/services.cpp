@@ -174,6 +174,7 @@ const platform::Services kServices = {
     // as nothing), so whole names go through it one by one.
     .bCompareFoldsWindows1252 = false,
     .BeginExportCall = &BeginCall,
+    .ForgetSettingsPaths = nullptr,
     .cPathSeparator = '\\',
 };
 

@@ -93,7 +93,9 @@ class CommandTest : public ::testing::Test {
     std::vector<std::string> Environment() const {
         std::vector<std::string> env = {"VARNELOX_WINDOWS_DIR=" + m_settings.Path().string(),
                                         "HOME=" + m_settings.Path().string(), "LC_ALL=C"};
-        if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
         return env;
     }
 

@@ -47,6 +47,8 @@ void Age(const fs::path& path) {
 
 class ProfileService : public ::testing::Test {
   protected:
+    ProfileService() { ForgetSettingsPaths(); }
+
     // One value read as an export call makes it.
     std::string Read(const char* section, const char* key, const char* def = "DEF",
                      int16_t size = 100, const char* file = "BRIMOLAX.INI") {
@@ -75,6 +77,26 @@ class ProfileService : public ::testing::Test {
     TempDir m_dir;
     ScopedWindowsDir m_windows{m_dir.Path()};
 };
+
+// The directory is taken from the environment once, not at every call: again
+// only when a file is found gone (or a missing one may have appeared), and
+// after ForgetSettingsPaths.
+TEST_F(ProfileService, TakesTheDirectoryAgainOnlyWhenAFileIsGoneOrAfterAReset) {
+    WriteFile(File(), "[Keys]\r\nPanLeft=A\r\n");
+    Age(File());
+    EXPECT_EQ(Read("Keys", "PanLeft"), "A");
+    const TempDir other;
+    WriteFile(other.Path() / "BRIMOLAX.INI", "[Keys]\r\nPanLeft=B\r\n");
+    Age(other.Path() / "BRIMOLAX.INI");
+    {
+        const ScopedEnv moved("VARNELOX_WINDOWS_DIR", other.Path().c_str());
+        EXPECT_EQ(Read("Keys", "PanLeft"), "A");
+        ForgetSettingsPaths();
+        EXPECT_EQ(Read("Keys", "PanLeft"), "B");
+    }
+    fs::remove(other.Path() / "BRIMOLAX.INI");
+    EXPECT_EQ(Read("Keys", "PanLeft"), "A");
+}
 
 TEST_F(ProfileService, ReadsIntoTheCallersBuffer) {
     WriteFile(File(), "[Keys]\r\nPanLeft = \"CTRL+left_arrow\"\r\nEmpty=\r\nLong=0123456789\r\n");
