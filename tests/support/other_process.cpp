@@ -73,6 +73,14 @@ LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {
     m_pid = fork();
     if (m_pid == 0) {
         close(ready[0]);
+        // Only its owner ends it (SIGKILL): no signal meant for the test's
+        // process group, or any other that can be ignored, lets go of the lock.
+        // Set up before it says it holds the lock, since the test may stop it
+        // right then: a holder stopped with the default dispositions dies of
+        // the SIGHUP that the kernel sends a stopped process's orphaned group.
+        setpgid(0, 0);
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+            if (nSignal != SIGKILL && nSignal != SIGSTOP) signal(nSignal, SIG_IGN);
         char result = 'n';
         if (!bAsOtherUser || BecomeOtherUser()) {
             const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -80,11 +88,6 @@ LockHolder::LockHolder(const std::string& path, bool bAsOtherUser) {
         }
         (void)!write(ready[1], &result, 1);
         if (result != 'y') _exit(1);
-        // Only its owner ends it (SIGKILL): no signal meant for the test's
-        // process group, or any other that can be ignored, lets go of the lock.
-        setpgid(0, 0);
-        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
-            if (nSignal != SIGKILL && nSignal != SIGSTOP) signal(nSignal, SIG_IGN);
         for (;;) pause();
     }
     close(ready[1]);
