@@ -27,16 +27,6 @@ constexpr HOTKEY kNoHotkey = {HKKEY_NONE, 0};
 // A text longer than any form's is no hotkey: read no further.
 constexpr std::size_t kLongestParsedText = 1024;
 
-// Runs work; an exception gives fallback, so that none crosses the C boundary.
-template <typename Result, typename Work>
-Result NoThrow(Result fallback, Work&& work) noexcept {
-    try {
-        return work();
-    } catch (...) {
-        return fallback;
-    }
-}
-
 // A hotkey's text in the library's own naming, under the module lock.
 std::string LibraryText(const HOTKEY& hotkey, int nForm) {
     ExportCall call;
@@ -113,21 +103,24 @@ int VarneloxFormatHotkey(const HOTKEY* lpHotkey, int form, char* lpszBuffer, int
     if (lpHotkey == nullptr || lpHotkey->nKeyIndex < 0 || lpHotkey->nKeyIndex >= KEYNAME_COUNT)
         return 0;
     const HOTKEY hotkey = *lpHotkey;
-    return NoThrow(0, [&] {
-        const std::string text =
-            form == VARNELOX_FORM_SETTINGS || form == VARNELOX_FORM_DISPLAY_UTF8
-                ? LibraryText(hotkey, form)
-                : ToolkitHotkeyText(hotkey, form);
-        if (text.size() >= static_cast<std::size_t>(cbBuffer)) return 0;
-        std::memcpy(lpszBuffer, text.c_str(), text.size() + 1);
-        return static_cast<int>(text.size());
-    });
+    return NoThrow(
+        [&] {
+            const std::string text =
+                form == VARNELOX_FORM_SETTINGS || form == VARNELOX_FORM_DISPLAY_UTF8
+                    ? LibraryText(hotkey, form)
+                    : ToolkitHotkeyText(hotkey, form);
+            if (text.size() >= static_cast<std::size_t>(cbBuffer)) return 0;
+            std::memcpy(lpszBuffer, text.c_str(), text.size() + 1);
+            return static_cast<int>(text.size());
+        },
+        [] { return 0; });
 }
 
 int VarneloxParseHotkey(const char* lpszText, int form, HOTKEY* lpHotkey) {
     HOTKEY hotkey = kNoHotkey;
-    const bool bParsed = lpszText != nullptr &&
-                         NoThrow(false, [&] { return ParseFormText(lpszText, form, hotkey); });
+    const bool bParsed =
+        lpszText != nullptr &&
+        NoThrow([&] { return ParseFormText(lpszText, form, hotkey); }, [] { return false; });
     if (!bParsed) hotkey = kNoHotkey;
     if (lpHotkey != nullptr) *lpHotkey = hotkey;
     return bParsed ? 1 : 0;

@@ -20,17 +20,28 @@ class ExportCall {
     ExportCall& operator=(const ExportCall&) = delete;
 };
 
-// Runs body inside an ExportCall and gives its result; when anything is
-// thrown, runs failed (which gives the caller its "nothing": an empty text
-// written where there is a buffer, an empty set) and gives its result.
+// Runs body and gives its result; when anything is thrown, runs failed
+// (which gives the caller its "nothing": an empty text written where there is
+// a buffer, an empty set) and gives its result. For services that take no
+// module lock; exports use Guarded.
 template <typename Body, typename Failed>
-auto Guarded(Body&& body, Failed&& failed) noexcept -> decltype(failed()) {
+auto NoThrow(Body&& body, Failed&& failed) noexcept -> decltype(failed()) {
     try {
-        ExportCall call;
         return body();
     } catch (...) {
     }
     return failed();
+}
+
+// NoThrow with body inside an ExportCall.
+template <typename Body, typename Failed>
+auto Guarded(Body&& body, Failed&& failed) noexcept -> decltype(failed()) {
+    return NoThrow(
+        [&]() -> decltype(failed()) {
+            ExportCall call;
+            return body();
+        },
+        failed);
 }
 
 // Runs the load routine for the library's instance, once; later calls do
