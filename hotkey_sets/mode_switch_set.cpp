@@ -94,8 +94,7 @@ int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
     // A file that reads as at the last read fills the entries as it did then,
     // after the refresh that a walk makes at its first key line.
     const uint64_t nRevision = platform::ProfileRevisionOf(kModeSwitchFile);
-    if (nRevision != 0 && nRevision == m.ModeSwitchReadRevision &&
-        m.ModeSwitchReadServices == &api) {
+    if (m.ModeSwitchReadMark.Matches(nRevision, api)) {
         for (int i = 0; i < m.ModeSwitchReadCount; ++i) set.aEntries[i] = m.ModeSwitchRead[i];
         if (m.ModeSwitchReadCount != 0) {
             RefreshDisplayNames();
@@ -117,8 +116,7 @@ int16_t ReadSeldrinHotkeySet(SELDRINHOTKEYSET& set) {
     EnumSectionKeys(pBlock, &ReadAssignableKey, &state);
     m.ModeSwitchReadCount = state.AssignableFillIndex;
     for (int i = 0; i < state.AssignableFillIndex; ++i) m.ModeSwitchRead[i] = set.aEntries[i];
-    m.ModeSwitchReadRevision = nRevision;
-    m.ModeSwitchReadServices = &api;
+    m.ModeSwitchReadMark = {nRevision, &api};
     return 0;
 }
 

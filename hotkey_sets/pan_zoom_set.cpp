@@ -49,7 +49,7 @@ void ReadHotkeySet(HOTKEYSET& set) {
     // The settings-file names do not depend on the language: a file that
     // reads as at the last read gives the hotkeys parsed then.
     const uint64_t nRevision = platform::ProfileRevisionOf(kPanZoomFile);
-    if (nRevision != 0 && nRevision == m.PanZoomReadRevision && m.PanZoomReadServices == &api) {
+    if (m.PanZoomReadMark.Matches(nRevision, api)) {
         set = m.PanZoomRead;
         return;
     }
@@ -62,8 +62,7 @@ void ReadHotkeySet(HOTKEYSET& set) {
     }
     set = read;
     m.PanZoomRead = read;
-    m.PanZoomReadRevision = nRevision;
-    m.PanZoomReadServices = &api;
+    m.PanZoomReadMark = {nRevision, &api};
 }
 
 int16_t WriteHotkeySet(const HOTKEYSET& set) {

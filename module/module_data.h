@@ -14,6 +14,18 @@ namespace varnelox {
 // Rows of the key table that have a display name.
 constexpr int kKeyDisplayNameCount = 12;
 
+// Which read of a settings file a kept result came from: the file's revision
+// (0: none known) and the service table it was read through. A read of the
+// same revision through the same table gives the same again.
+struct ReadMark {
+    uint64_t nRevision;
+    const platform::Services* pServices;
+
+    bool Matches(uint64_t nNow, const platform::Services& api) const {
+        return nNow != 0 && nNow == nRevision && pServices == &api;
+    }
+};
+
 struct ModuleData {
     // Result of the name accessors; valid until the next accessor call.
     char szNameResult[KEYNAME_BUFSIZE];
@@ -40,15 +52,10 @@ struct ModuleData {
     uint64_t SuiteIniRevision;
     char RefreshedResourceDir[platform::kPathBufferSize];
 
-    // The last read of each hotkey set: the revision of its settings file
-    // that it read (0: none known), the service table it read through, and
-    // what it gave. A read of the same revision through the same table gives
-    // the same again.
-    uint64_t PanZoomReadRevision;
-    const platform::Services* PanZoomReadServices;
+    // The last read of each hotkey set: which read it was, and what it gave.
+    ReadMark PanZoomReadMark;
     HOTKEYSET PanZoomRead;
-    uint64_t ModeSwitchReadRevision;
-    const platform::Services* ModeSwitchReadServices;
+    ReadMark ModeSwitchReadMark;
     int16_t ModeSwitchReadCount;  // entries that lines filled, from the first
     SELDRINHOTKEY ModeSwitchRead[SELDRINHOTKEYSET_COUNT];
 };

@@ -412,9 +412,6 @@ ProfileCache& Cache() {
 }
 
 // ---------------------------------------------------------------------------
-// Copying into the caller's buffer
-
-// ---------------------------------------------------------------------------
 // Writing
 
 // 0, or the reason why the directory could not be made.
