@@ -32,12 +32,6 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     return components;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    if (directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-}
-
 // The entry of directory whose name matches name without regard to case; of
 // several, the first in byte order, so that the choice does not depend on the
 // order in which the directory lists them. Empty when there is none.
@@ -64,7 +58,7 @@ std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls) 
     std::string resolved = (!path.empty() && path.front() == '/') ? "/" : "";
     bool missing = false;
     for (const std::string& component : SplitComponents(path)) {
-        const std::string exact = Join(resolved, component);
+        const std::string exact = JoinPath(resolved, component);
         if (missing || component == "." || component == "..") {
             resolved = exact;
             continue;
@@ -77,9 +71,15 @@ std::string ResolvePathIgnoringCase(const std::string& path, int* pSystemCalls) 
         }
         const std::string match = FindEntryIgnoringCase(resolved, component, pSystemCalls);
         missing = match.empty();
-        resolved = missing ? exact : Join(resolved, match);
+        resolved = missing ? exact : JoinPath(resolved, match);
     }
     return resolved;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
 }
 
 std::string ParentOf(const std::string& path) {

@@ -24,6 +24,9 @@ std::string SharedObjectFileOf(const void* pAddress);
 // directory below this one.
 std::string SuiteModulePathOf(const std::string& libraryFile);
 
+// name in directory: one separator between them ("/" + name in the root);
+// name alone when directory is empty.
+std::string JoinPath(const std::string& directory, const std::string& name);
 // The directory part of path ("." for a bare name, "/" for a name in the root).
 std::string ParentOf(const std::string& path);
 // The last component of path.

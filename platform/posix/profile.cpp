@@ -73,7 +73,7 @@ std::string SettingsFilePathIn(const std::string& directory, const char* lpszFil
         if (c == '\\') c = '/';
     if (name.find('/') != std::string::npos) return name;
     if (directory.empty() || name.empty()) return {};
-    return directory == "/" ? directory + name : directory + "/" + name;
+    return JoinPath(directory, name);
 }
 
 std::string LowerCaseAscii(std::string text) {
@@ -559,7 +559,7 @@ void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& 
         if (bOurs) stale.emplace_back(name);
     }
     for (const std::string& name : stale) {
-        const std::string path = directory + "/" + name;
+        const std::string path = JoinPath(directory, name);
         struct stat info {};
         if (Sys().Lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             info.st_uid == geteuid())

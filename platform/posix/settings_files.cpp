@@ -82,7 +82,7 @@ int FollowSettingsLinks(const std::string& path, std::string* pTarget) {
         if (!MayFollowLink(link, directory)) return ELOOP;
         const std::string text = LinkText(target);
         if (text.empty()) return errno;
-        target = text.front() == '/' ? text : parent + "/" + text;
+        target = text.front() == '/' ? text : JoinPath(parent, text);
     }
     *pTarget = std::move(target);
     return 0;

@@ -152,10 +152,6 @@ std::string WindowsDirectory() {
     return nLength != 0 ? std::string(buffer, nLength) : std::string();
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // ---------------------------------------------------------------------------
 // The plan
 
@@ -166,6 +162,7 @@ std::string Join(const std::string& directory, const std::string& name) {
 // the directory exists; *pRoute gets what it is reached through.
 bool PlanDirectory(const std::string& path, const Watch& final, Plan& plan, std::string* pRoute) {
     const std::string resolved = ResolvePathIgnoringCase(path);
+    if (resolved.empty()) return false;  // no settings directory known
     std::string prefix = resolved.front() == '/' ? "/" : ".";
     std::size_t begin = resolved.front() == '/' ? 1 : 0;
     while (begin <= resolved.size()) {
@@ -177,7 +174,7 @@ bool PlanDirectory(const std::string& path, const Watch& final, Plan& plan, std:
         }
         const std::string component = resolved.substr(begin, end - begin);
         const bool bLast = end == resolved.size();
-        const std::string next = Join(prefix, component);
+        const std::string next = JoinPath(prefix, component);
         struct stat link {
         }, info{};
         const bool bThere = Sys().Lstat(next.c_str(), &link) == 0;
@@ -220,7 +217,7 @@ void PlanLinks(const std::string& path, int nFile, Plan& plan) {
         const ssize_t length = Sys().Readlink(current.c_str(), text, sizeof text);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return;
         const std::string target(text, static_cast<std::size_t>(length));
-        current = target.front() == '/' ? target : Join(ParentOf(current), target);
+        current = target.front() == '/' ? target : JoinPath(ParentOf(current), target);
         std::string& route = plan.routes[static_cast<std::size_t>(nFile)];
         route.append(" -> ").append(current);
         PlanDirectory(ParentOf(current),
@@ -240,7 +237,7 @@ Plan MakePlan(const std::string& directory, std::span<const WatchedSettingsFile>
     if (!plan.bDirectory) return plan;
     const std::string resolved = ResolvePathIgnoringCase(directory);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path = ResolvePathIgnoringCase(Join(resolved, files[i].lpszName));
+        const std::string path = ResolvePathIgnoringCase(JoinPath(resolved, files[i].lpszName));
         struct stat info {};
         plan.present[i] = Sys().Lstat(path.c_str(), &info) == 0;
         PlanLinks(path, static_cast<int>(i), plan);
@@ -310,10 +307,11 @@ void SetTimer(WatchState& state, bool bRetrying) {
 std::vector<Seen> LookAtFiles(const std::string& directory,
                               std::span<const WatchedSettingsFile> files) {
     std::vector<Seen> seen(files.size());
+    if (directory.empty()) return seen;  // no settings directory: no files
     const std::string resolved = ResolvePathIgnoringCase(directory);
     for (std::size_t i = 0; i < files.size(); ++i) {
         struct stat info {};
-        const std::string path = ResolvePathIgnoringCase(Join(resolved, files[i].lpszName));
+        const std::string path = ResolvePathIgnoringCase(JoinPath(resolved, files[i].lpszName));
         if (Sys().Stat(path.c_str(), &info) == 0) seen[i] = Seen{true, IdentityOf(info)};
     }
     return seen;

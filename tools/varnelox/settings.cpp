@@ -63,7 +63,7 @@ std::string SettingsDirectory() {
 std::string SettingsFilePath(const std::string& name) {
     const std::string directory = SettingsDirectory();
     if (directory.empty()) return name;
-    return posix::ResolvePathIgnoringCase(directory == "/" ? "/" + name : directory + "/" + name);
+    return posix::ResolvePathIgnoringCase(posix::JoinPath(directory, name));
 }
 
 std::string SettingsFailureText(int nError) {
